@@ -1,0 +1,4 @@
+// The process entry point; everything else lives in the library.
+#include "run.h"
+
+int main(int argc, char** argv) { return run_main(argc, argv); }

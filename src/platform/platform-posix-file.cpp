@@ -1,0 +1,96 @@
+// File access on POSIX: _stat, _open, _read and _close on Windows paths,
+// with the C runtime's errno values, and the table of all emulated calls.
+// Only regular files open: anything that could block or never end (a FIFO,
+// a device) is refused as a folder is.
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "posix-host.h"
+
+namespace {
+
+// Returns true for "X:" alone, or a path that ends in a separator and is
+// more than a drive root: the C runtime's _stat refuses both.
+bool refused_by_stat(const char* path) {
+    std::size_t length = std::strlen(path);
+    if (length == 2 && path[1] == ':') return true;
+    if (length == 0) return true;
+    char last = path[length - 1];
+    bool drive_root = length == 3 && path[1] == ':';
+    return (last == '\\' || last == '/') && !drive_root;
+}
+
+}  // namespace
+
+namespace posix_calls {
+
+int stat_path(const char* path, win::FileStatus* status) {
+    char host[posix::HOST_PATH_CAPACITY];
+    struct stat found;
+    if (refused_by_stat(path) || posix::host_path_of(path, host) != 0 ||
+        stat(host, &found) != 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    unsigned short permissions = 0x124;  // read, for owner, group and others
+    if (found.st_mode & S_IWUSR) permissions |= 0x92;
+    if (S_ISDIR(found.st_mode)) permissions |= 0x49;
+    status->st_mode = static_cast<unsigned short>(
+        (S_ISDIR(found.st_mode) ? win::FILE_STATUS_FOLDER : win::FILE_STATUS_FILE) | permissions);
+    status->st_size = S_ISREG(found.st_mode) ? found.st_size : 0;
+    return 0;
+}
+
+int open_file(const char* path, int) {
+    char host[posix::HOST_PATH_CAPACITY];
+    int error = posix::host_path_of(path, host);
+    if (error) {
+        errno = ENOENT;
+        return -1;
+    }
+    int fd = open(host, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP) errno = EINVAL;
+        else if (errno == ENOTDIR || errno == ENAMETOOLONG) errno = ENOENT;
+        else if (errno == EISDIR || errno == ENXIO || errno == ENODEV) errno = EACCES;
+        return -1;
+    }
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
+}
+
+int read_file(int fd, void* buffer, unsigned int count) {
+    ssize_t got;
+    do got = read(fd, buffer, count);
+    while (got < 0 && errno == EINTR);
+    return static_cast<int>(got);
+}
+
+int close_file(int fd) { return close(fd); }
+
+}  // namespace posix_calls
+
+namespace win {
+
+const FileSystem native_file_system = {
+    posix_calls::find_first_file,    posix_calls::find_next_file,
+    posix_calls::find_close,         posix_calls::get_last_error,
+    posix_calls::get_full_path_name, posix_calls::get_current_directory,
+    posix_calls::set_current_directory, posix_calls::get_drive,
+    posix_calls::path_is_unc,        posix_calls::path_is_directory,
+    posix_calls::path_file_exists,   posix_calls::stat_path,
+    posix_calls::open_file,          posix_calls::read_file,
+    posix_calls::close_file,
+};
+
+FileSystem file_system = native_file_system;
+
+}  // namespace win

@@ -1,0 +1,59 @@
+// The extremes tracker: six slots, each a whole copy of the line on which
+// its extreme was reached, and the report. Comparisons are strict, so ties
+// go to the first line read, and a NaN never qualifies.
+#include <cstdio>
+#include <cstring>
+
+#include "observation.h"
+
+ExtremesTable extremes;
+
+namespace {
+
+// A plain finite start that any real low temperature is below.
+constexpr double MIN_TEMPERATURE_START = 1000.0;
+// Only temperatures above this count for the minimum.
+constexpr double MIN_TEMPERATURE_FLOOR = 1.0;
+
+void print_slot(const char* format, const ObservationRecord& slot, double value) {
+    std::printf(format, unsigned(slot.month), unsigned(slot.day), unsigned(slot.year),
+                unsigned(slot.hour), unsigned(slot.minute), value);
+}
+
+}  // namespace
+
+void reset_extremes() {
+    std::memset(&extremes, 0, sizeof extremes);
+    extremes.min_temperature.temperature = MIN_TEMPERATURE_START;
+}
+
+void update_extremes(const ObservationRecord& record) {
+    if (record.temperature > extremes.max_temperature.temperature)
+        extremes.max_temperature = record;
+    if (record.temperature > MIN_TEMPERATURE_FLOOR &&
+        extremes.min_temperature.temperature > record.temperature)
+        extremes.min_temperature = record;
+    if (record.windspeed > extremes.max_wind_average.windspeed)
+        extremes.max_wind_average = record;
+    if (record.gustspeed > extremes.max_gust.gustspeed) extremes.max_gust = record;
+    if (record.dailyrain > extremes.max_daily_rain.dailyrain) extremes.max_daily_rain = record;
+    if (record.yearlyrain > extremes.max_yearly_rain.yearlyrain)
+        extremes.max_yearly_rain = record;
+}
+
+void print_extremes() {
+    std::puts("");
+    print_slot("%02u/%02u/%04u, %02u:%02u  Max Temp:         %5.1f\n",
+               extremes.max_temperature, extremes.max_temperature.temperature);
+    print_slot("%02u/%02u/%04u, %02u:%02u  Min Temp:         %5.1f\n",
+               extremes.min_temperature, extremes.min_temperature.temperature);
+    print_slot("%02u/%02u/%04u, %02u:%02u  Max Wind Average: %5.1f\n",
+               extremes.max_wind_average, extremes.max_wind_average.windspeed);
+    print_slot("%02u/%02u/%04u, %02u:%02u  Max Wind Gust:    %5.1f\n", extremes.max_gust,
+               extremes.max_gust.gustspeed);
+    print_slot("%02u/%02u/%04u, %02u:%02u  Max Daily Rain:   %6.2f\n",
+               extremes.max_daily_rain, extremes.max_daily_rain.dailyrain);
+    print_slot("%02u/%02u/%04u, %02u:%02u  Yearly Rain:      %6.2f\n",
+               extremes.max_yearly_rain, extremes.max_yearly_rain.yearlyrain);
+    std::puts("");
+}

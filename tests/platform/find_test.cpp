@@ -1,0 +1,102 @@
+// The file search: order, attributes, sizes, times and failure codes.
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "platform/platform.h"
+
+namespace {
+
+struct Found {
+    std::string name;
+    win::DWORD attributes;
+    win::DWORD size;
+    bool operator==(const Found& other) const {
+        return name == other.name && attributes == other.attributes && size == other.size;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Found& f) {
+    return out << f.name << " 0x" << std::hex << f.attributes << std::dec << " " << f.size;
+}
+
+// Returns every entry the search delivers, or nothing with `*error` set.
+std::vector<Found> search(const std::string& pattern, win::DWORD* error) {
+    win::WIN32_FIND_DATAA data;
+    std::vector<Found> found;
+    win::HANDLE handle = win::FindFirstFileA(pattern.c_str(), &data);
+    if (handle == win::INVALID_HANDLE_VALUE) {
+        *error = win::GetLastError();
+        return found;
+    }
+    do found.push_back({data.cFileName, data.dwFileAttributes, data.nFileSizeLow});
+    while (win::FindNextFileA(handle, &data));
+    *error = win::GetLastError();
+    EXPECT_TRUE(win::FindClose(handle));
+    return found;
+}
+
+struct SearchCase {
+    std::string pattern;
+    std::vector<Found> entries;
+    win::DWORD error;
+    // Where Wine departs from Windows' documented code, what Wine gives.
+    win::DWORD wine_error = 0;
+};
+
+TEST(FileSearch, Table) {
+    const std::string logs = FIXTURE + "\\logs\\";
+    const SearchCase cases[] = {
+        {logs + "*",
+         {{".", 0x10, 0}, {"..", 0x10, 0}, {".hidden", 0x22, 0}, {"12023LG.TXT", 0x20, 0},
+          {"A.txt", 0x21, 0}, {"b.txt", 0x20, 3}, {"emptydir", 0x10, 0}, {"sub", 0x10, 0}},
+         win::ERROR_NO_MORE_FILES},
+        {logs + "*lg.txt", {{"12023LG.TXT", 0x20, 0}}, win::ERROR_NO_MORE_FILES},
+        {logs + "?.txt", {{"A.txt", 0x21, 0}, {"b.txt", 0x20, 3}}, win::ERROR_NO_MORE_FILES},
+        {logs + "B.TXT", {{"b.txt", 0x20, 3}}, win::ERROR_NO_MORE_FILES},
+        {logs + "emptydir\\*.*", {{".", 0x10, 0}, {"..", 0x10, 0}}, win::ERROR_NO_MORE_FILES},
+        {FIXTURE + "\\LOGS\\SUB\\*", {{".", 0x10, 0}, {"..", 0x10, 0}}, win::ERROR_NO_MORE_FILES},
+        {logs + "nomatch*", {}, win::ERROR_FILE_NOT_FOUND},
+        // No match is ERROR_FILE_NOT_FOUND; Wine says ERROR_NO_MORE_FILES
+        // when the only match cannot be examined.
+        {logs + "dangling", {}, win::ERROR_FILE_NOT_FOUND, win::ERROR_NO_MORE_FILES},
+        {logs + "loop1", {}, win::ERROR_FILE_NOT_FOUND, win::ERROR_NO_MORE_FILES},
+        {FIXTURE + "\\nofolder\\*", {}, win::ERROR_PATH_NOT_FOUND},
+        {logs, {}, win::ERROR_FILE_NOT_FOUND},
+    };
+    for (const SearchCase& c : cases) {
+        errno = 77;
+        win::DWORD error = 0;
+        EXPECT_EQ(search(c.pattern, &error), c.entries) << c.pattern;
+        EXPECT_EQ(error, (c.wine_error && under_wine()) ? c.wine_error : c.error) << c.pattern;
+        EXPECT_EQ(errno, 77) << c.pattern;
+    }
+}
+
+TEST(FileSearch, DriveRootHasNoDotEntries) {
+    win::DWORD error = 0;
+    std::vector<Found> found = search("C:\\*", &error);
+    bool fixture_seen = false;
+    for (const Found& f : found) {
+        EXPECT_NE(f.name, ".");
+        EXPECT_NE(f.name, "..");
+        if (f.name == "stalvik-fixture") fixture_seen = true;
+    }
+    EXPECT_TRUE(fixture_seen);
+}
+
+TEST(FileSearch, AccessTimeAsFiletime) {
+    win::WIN32_FIND_DATAA data;
+    win::HANDLE handle = win::FindFirstFileA((FIXTURE + "\\files\\old.txt").c_str(), &data);
+    ASSERT_NE(handle, win::INVALID_HANDLE_VALUE);
+    // 2020-01-02 03:04:05 UTC in 100 ns ticks since 1601-01-01.
+    std::uint64_t ticks = (std::uint64_t(1577934245) + 11644473600u) * 10000000u;
+    EXPECT_EQ(data.ftLastAccessTime.dwLowDateTime, win::DWORD(ticks));
+    EXPECT_EQ(data.ftLastAccessTime.dwHighDateTime, win::DWORD(ticks >> 32));
+    win::FindClose(handle);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// Resolution of file specifications, through the real path services.
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "discovery/discovery.h"
+#include "fixture.h"
+#include "main/run.h"
+#include "platform/platform.h"
+
+namespace {
+
+struct ResolveCase {
+    std::string spec;
+    int code;
+    std::string result;
+};
+
+// Resolves `spec` in a buffer of 1024 bytes; checks that nothing past the
+// result's terminator changed.
+std::string resolve(const std::string& spec, int* code) {
+    char buffer[1024];
+    std::memset(buffer, '#', sizeof buffer);
+    std::memcpy(buffer, spec.c_str(), spec.size() + 1);
+    *code = resolve_file_spec(buffer);
+    std::size_t length = std::strlen(buffer);
+    // Only a failed full-path query leaves a longer text: the input's own.
+    if (std::string(buffer) != spec) {
+        EXPECT_LE(length, 260u) << spec;
+    }
+    std::size_t untouched = std::max(length, spec.size()) + 1;
+    for (std::size_t i = untouched; i < sizeof buffer; ++i) {
+        if (buffer[i] != '#') {
+            ADD_FAILURE() << spec << ": byte " << i << " written";
+            break;
+        }
+    }
+    return buffer;
+}
+
+TEST(Resolve, Table) {
+    const std::string here = FIXTURE + "\\cwd";
+    enter(here);
+    const std::string logs = FIXTURE + "\\logs";
+    const ResolveCase cases[] = {
+        {BUILT_IN_FILE_SPEC, 0, BUILT_IN_FILE_SPEC},
+        {"*lg.txt", 0, here + "\\*lg.txt"},
+        {"C:\\", 1, "C:\\*"},
+        {"Q:\\", 1, "Q:\\*"},
+        {"C:", 1, here + "\\*"},
+        {logs, 1, logs + "\\*"},
+        {logs + "\\", 1, logs + "\\*"},
+        {logs + "\\b.txt", 4, logs + "\\b.txt"},
+        {"..\\logs\\b.txt", 4, logs + "\\b.txt"},
+        {FIXTURE + "\\missing", 128, FIXTURE + "\\missing"},
+        {FIXTURE + "\\missing\\", 128, FIXTURE + "\\missing"},
+        {"\"" + FIXTURE + "\\files\\with blank.txt\"", 4, FIXTURE + "\\files\\with blank.txt"},
+        {"a\"\"b", 128, here + "\\a\"b"},
+        {"\"\"\"\"", 128, here + "\\\"\""},
+        {"\\\\srv\\share\\missing", 1, "\\\\srv\\share\\missing\\*"},
+        {"\\\\srv\\share\\folder", 1, "\\\\srv\\share\\folder\\*"},
+        {"\\\\srv\\share\\file.txt", 4, "\\\\srv\\share\\file.txt"},
+        {"", 128, ""},
+        {".", 1, here + "\\*"},
+        // A full path of 258 characters fits; one more does not.
+        {"C:\\" + std::string(254, 'p') + "*", 0, "C:\\" + std::string(254, 'p') + "*"},
+        {"C:\\" + std::string(255, 'p') + "*", 128, "C:\\" + std::string(255, 'p') + "*"},
+        {"C:\\" + std::string(400, 'p'), 128, "C:\\" + std::string(400, 'p')},
+    };
+    for (const ResolveCase& c : cases) {
+        int code = -1;
+        EXPECT_EQ(resolve(c.spec, &code), c.result) << '"' << c.spec << '"';
+        EXPECT_EQ(code, c.code) << '"' << c.spec << '"';
+    }
+}
+
+TEST(Resolve, OneDotAtADriveRoot) {
+    enter("C:\\");
+    int code = -1;
+    EXPECT_EQ(resolve(".", &code), "C:\\*");
+    EXPECT_EQ(code, 1);
+}
+
+// With no drive letter current, an empty or one-dot specification is the
+// current directory's pattern.
+std::string unc_directory = "\\\\srv\\share\\x";
+int no_drive() { return 0; }
+win::DWORD unc_current_directory(win::DWORD capacity, char* buffer) {
+    if (unc_directory.size() + 1 > capacity) return win::DWORD(unc_directory.size() + 1);
+    std::strcpy(buffer, unc_directory.c_str());
+    return win::DWORD(unc_directory.size());
+}
+win::DWORD failing_current_directory(win::DWORD, char*) { return 0; }
+
+TEST(Resolve, NoDriveLetterCurrent) {
+    win::file_system.get_drive = no_drive;
+    win::file_system.get_current_directory = unc_current_directory;
+    int code = -1;
+    EXPECT_EQ(resolve("", &code), "\\\\srv\\share\\x\\*");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(resolve(".", &code), "\\\\srv\\share\\x\\*");
+    EXPECT_EQ(code, 0);
+
+    unc_directory = "\\\\srv\\share\\" + std::string(237, 'd');  // 249 characters
+    EXPECT_EQ(resolve(".", &code), unc_directory + "\\*");
+    EXPECT_EQ(code, 0);
+    unc_directory += "d";  // 250: too long for the query
+    EXPECT_EQ(resolve(".", &code), ".");
+    EXPECT_EQ(code, 128);
+
+    win::file_system.get_current_directory = failing_current_directory;
+    EXPECT_EQ(resolve("", &code), "");
+    EXPECT_EQ(code, 128);
+    win::file_system = win::native_file_system;
+}
+
+}  // namespace

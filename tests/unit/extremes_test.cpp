@@ -1,0 +1,133 @@
+// The six extremes: which records enter which slots, and the report.
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_platform.h"
+#include "stats/observation.h"
+
+namespace {
+
+struct Line {
+    std::uint32_t day, month, hour;
+    double temperature, windspeed, gustspeed, dailyrain, yearlyrain;
+};
+
+ObservationRecord record_of(const Line& line) {
+    ObservationRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.day = line.day;
+    r.month = line.month;
+    r.year = 2023;
+    r.hour = line.hour;
+    r.temperature = line.temperature;
+    r.windspeed = line.windspeed;
+    r.gustspeed = line.gustspeed;
+    r.dailyrain = line.dailyrain;
+    r.yearlyrain = line.yearlyrain;
+    return r;
+}
+
+// Days on which each slot was last set: max temp, min temp, wind, gust,
+// daily rain, yearly rain; 0 for a slot in its reset state.
+struct SlotDays {
+    std::uint32_t days[6];
+};
+
+SlotDays days_after(const std::vector<Line>& lines) {
+    reset_extremes();
+    for (const Line& line : lines) update_extremes(record_of(line));
+    return {{extremes.max_temperature.day, extremes.min_temperature.day,
+             extremes.max_wind_average.day, extremes.max_gust.day, extremes.max_daily_rain.day,
+             extremes.max_yearly_rain.day}};
+}
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+struct SlotCase {
+    const char* title;
+    std::vector<Line> lines;
+    SlotDays expected;
+};
+
+const std::vector<SlotCase> SLOT_CASES = {
+    {"all zero changes nothing", {{1, 1, 0, 0, 0, 0, 0, 0}}, {{0, 0, 0, 0, 0, 0}}},
+    {"one line sets every slot", {{1, 1, 0, 5, 1, 2, 3, 4}}, {{1, 1, 1, 1, 1, 1}}},
+    {"ties go to the first line",
+     {{1, 1, 0, 5, 1, 2, 3, 4}, {2, 1, 0, 5, 1, 2, 3, 4}}, {{1, 1, 1, 1, 1, 1}}},
+    {"a minimum of exactly 1.0 never counts", {{1, 1, 0, 1.0, 0, 0, 0, 0}}, {{1, 0, 0, 0, 0, 0}}},
+    {"nor 0.5, nor below zero",
+     {{1, 1, 0, 0.5, 0, 0, 0, 0}, {2, 1, 0, -3, 0, 0, 0, 0}}, {{1, 0, 0, 0, 0, 0}}},
+    {"1.1 enters the minimum", {{1, 1, 0, 1.1, 0, 0, 0, 0}}, {{1, 1, 0, 0, 0, 0}}},
+    {"1000.0 never enters the minimum", {{1, 1, 0, 1000.0, 0, 0, 0, 0}}, {{1, 0, 0, 0, 0, 0}}},
+    {"the minimum moves down only",
+     {{1, 1, 0, 10, 0, 0, 0, 0}, {2, 1, 0, 5, 0, 0, 0, 0}, {3, 1, 0, 7, 0, 0, 0, 0}},
+     {{1, 2, 0, 0, 0, 0}}},
+    {"slots move on their own",
+     {{1, 1, 0, 0, 5, 9, 0, 0}, {2, 1, 0, 0, 6, 8, 0, 0}}, {{0, 0, 2, 1, 0, 0}}},
+    {"NaN never qualifies, other fields still do",
+     {{1, 1, 0, NaN, 3, NaN, 1, NaN}}, {{0, 0, 1, 0, 1, 0}}},
+    {"NaN after a value leaves it",
+     {{1, 1, 0, 20, 0, 0, 0, 0}, {2, 1, 0, NaN, 0, 0, 0, 0}}, {{1, 1, 0, 0, 0, 0}}},
+    {"negative values never enter a maximum", {{1, 1, 0, -1, -1, -1, -1, -1}}, {{0, 0, 0, 0, 0, 0}}},
+};
+
+TEST(Extremes, SlotsSetByRecords) {
+    for (const SlotCase& c : SLOT_CASES) {
+        SlotDays got = days_after(c.lines);
+        for (int slot = 0; slot < 6; ++slot)
+            EXPECT_EQ(got.days[slot], c.expected.days[slot]) << c.title << ", slot " << slot;
+    }
+}
+
+TEST(Extremes, ASlotIsAWholeCopy) {
+    reset_extremes();
+    ObservationRecord record = record_of({4, 7, 15, 30.5, 0, 0, 0, 0});
+    record.minute = 5;
+    record.humidity = 40;
+    record.heatindex = 31.0;
+    update_extremes(record);
+    EXPECT_EQ(std::memcmp(&extremes.max_temperature, &record, sizeof record), 0);
+    EXPECT_EQ(std::memcmp(&extremes.min_temperature, &record, sizeof record), 0);
+}
+
+TEST(Report, ResetState) {
+    reset_extremes();
+    EXPECT_EQ(captured_output(print_extremes),
+              "\n"
+              "00/00/0000, 00:00  Max Temp:           0.0\n"
+              "00/00/0000, 00:00  Min Temp:         1000.0\n"
+              "00/00/0000, 00:00  Max Wind Average:   0.0\n"
+              "00/00/0000, 00:00  Max Wind Gust:      0.0\n"
+              "00/00/0000, 00:00  Max Daily Rain:     0.00\n"
+              "00/00/0000, 00:00  Yearly Rain:        0.00\n"
+              "\n");
+}
+
+TEST(Report, DatesMonthFirstAndWideValues) {
+    reset_extremes();
+    ObservationRecord hot = record_of({4, 7, 15, 35.25, 12.3, 101.5, 123.456, 0});
+    hot.minute = 5;
+    update_extremes(hot);
+    ObservationRecord odd = record_of({31, 12, 9, 0, 0, 0, 0, 1234.5});
+    odd.year = 12345;
+    odd.month = 0xFFFFFFFFu;
+    update_extremes(odd);
+    ObservationRecord cold = record_of({2, 1, 23, -40.0, 0, 0, 0, 0});
+    update_extremes(cold);
+    EXPECT_EQ(captured_output(print_extremes),
+              "\n"
+              "07/04/2023, 15:05  Max Temp:          35.2\n"
+              "07/04/2023, 15:05  Min Temp:          35.2\n"
+              "07/04/2023, 15:05  Max Wind Average:  12.3\n"
+              "07/04/2023, 15:05  Max Wind Gust:    101.5\n"
+              "07/04/2023, 15:05  Max Daily Rain:   123.46\n"
+              "4294967295/31/12345, 09:00  Yearly Rain:      1234.50\n"
+              "\n");
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// Stand-ins for the platform's file search and file access, installed in
+// win::file_system for one test and removed again by restore_platform.
+#ifndef STALVIK_TESTS_FAKE_PLATFORM_H
+#define STALVIK_TESTS_FAKE_PLATFORM_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+struct FakeEntry {
+    std::string name;
+    win::DWORD attributes;
+};
+
+// Makes the file search deliver `entries` in order; with none, the search
+// fails to start with `start_error`.
+void fake_search(const std::vector<FakeEntry>& entries, win::DWORD start_error = 2);
+
+// Makes every _open succeed on `content`, handed out by _read in blocks of
+// at most `block` bytes. `read_error`, when not 0, is the errno of a read
+// that fails after the content.
+void fake_file(const std::string& content, std::size_t block = 1 << 16, int read_error = 0);
+
+// Makes every _open fail with `error`.
+void fake_open_failure(int error);
+
+// Puts the platform's own calls back.
+void restore_platform();
+
+// Returns what `action` printed on standard output.
+std::string captured_output(void (*action)());
+
+#endif

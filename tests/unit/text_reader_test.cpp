@@ -1,0 +1,124 @@
+// The text-mode reader: CR LF as LF, a lone CR kept, Ctrl-Z ending the
+// file, and lines cut in pieces of at most 259 characters, whatever the
+// sizes of the blocks that the file is read in.
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_platform.h"
+#include "platform/platform.h"
+#include "stats/text_reader.h"
+
+namespace {
+
+using Pieces = std::vector<std::string>;
+
+TextReader reader;
+
+// Returns the pieces of `content` read in blocks of `block` bytes.
+Pieces read_pieces(const std::string& content, std::size_t block, std::size_t capacity = 260) {
+    fake_file(content, block);
+    open_text_reader(&reader, win::_open("C:\\x", 0));
+    Pieces pieces;
+    std::vector<char> line(capacity + 1, '#');
+    for (int length; (length = read_text_piece(&reader, line.data(), capacity)) >= 0;) {
+        EXPECT_LE(std::size_t(length), capacity - 1);
+        EXPECT_EQ(line[std::size_t(length)], '\0');
+        pieces.push_back(std::string(line.data(), std::size_t(length)));
+    }
+    restore_platform();
+    return pieces;
+}
+
+// The same pieces as text mode and fgets make them, one character at a time.
+Pieces model_pieces(const std::string& content, std::size_t capacity = 260) {
+    std::string text;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        if (content[i] == '\x1a') break;
+        if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') continue;
+        text += content[i];
+    }
+    Pieces pieces;
+    std::string piece;
+    for (char c : text) {
+        piece += c;
+        if (c == '\n' || piece.size() == capacity - 1) {
+            pieces.push_back(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.empty()) pieces.push_back(piece);
+    return pieces;
+}
+
+struct ReaderCase {
+    const char* title;
+    std::string content;
+    Pieces pieces;
+};
+
+const std::string LONG_300 = std::string(300, '7');
+const std::string EXACT_259 = std::string(259, '5');
+
+const std::vector<ReaderCase> READER_CASES = {
+    {"empty", "", {}},
+    {"CR LF lines", "a b\r\nc d\r\n", {"a b\n", "c d\n"}},
+    {"LF lines", "a\nb\n", {"a\n", "b\n"}},
+    {"no line end at the end", "a\r\nb", {"a\n", "b"}},
+    {"lone CR stays", "a\rb\r\n", {"a\rb\n"}},
+    {"CR at the end stays", "a\r", {"a\r"}},
+    {"CR CR LF", "a\r\r\n", {"a\r\n"}},
+    {"CR only line ends", "a\rb\rc\r", {"a\rb\rc\r"}},
+    {"Ctrl-Z ends the file", "a\r\nb\x1a\r\nc\r\n", {"a\n", "b"}},
+    {"Ctrl-Z first", "\x1a" "abc", {}},
+    {"CR before Ctrl-Z", "a\r\x1a\n", {"a\r"}},
+    {"NUL bytes are characters", std::string("a\0b\r\n", 5), {std::string("a\0b\n", 4)}},
+    {"empty lines", "\r\n\r\n\n", {"\n", "\n", "\n"}},
+    {"300 characters", LONG_300 + "\r\n",
+     {std::string(259, '7'), std::string(41, '7') + "\n"}},
+    {"259 characters and a line end", EXACT_259 + "\r\n", {EXACT_259, "\n"}},
+    {"258 characters and a line end", std::string(258, '4') + "\r\n",
+     {std::string(258, '4') + "\n"}},
+    {"pieces counted after translation", std::string(258, '3') + "\r\nx",
+     {std::string(258, '3') + "\n", "x"}},
+};
+
+TEST(TextReader, CasesInEveryBlockSize) {
+    for (const ReaderCase& c : READER_CASES) {
+        for (std::size_t block : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7),
+                                  std::size_t(259), std::size_t(4096), std::size_t(1) << 16}) {
+            EXPECT_EQ(read_pieces(c.content, block), c.pieces) << c.title << ", blocks of " << block;
+        }
+        EXPECT_EQ(model_pieces(c.content), c.pieces) << c.title << " (model)";
+    }
+}
+
+TEST(TextReader, RandomStreamsAsTheModel) {
+    std::mt19937 random(424242);
+    const char alphabet[] = {'a', 'b', ' ', '1', '\r', '\n', '\r', '\n', '\0', '\x1a', '.'};
+    for (int round = 0; round < 3000; ++round) {
+        std::string content;
+        std::size_t length = random() % 1200;
+        bool with_ctrl_z = random() % 4 == 0;
+        for (std::size_t i = 0; i < length; ++i) {
+            char c = alphabet[random() % sizeof alphabet];
+            if (c == '\x1a' && !with_ctrl_z) c = 'z';
+            content += c;
+        }
+        std::size_t block = 1 + random() % 300;
+        std::size_t capacity = 2 + random() % 300;
+        ASSERT_EQ(read_pieces(content, block, capacity), model_pieces(content, capacity))
+            << "round " << round << ", blocks of " << block << ", capacity " << capacity;
+    }
+}
+
+TEST(TextReader, LongFileCrossesTheBuffer) {
+    std::string content;
+    for (int i = 0; i < 20000; ++i) content += std::to_string(i) + " 1 2 3\r\n";
+    EXPECT_EQ(read_pieces(content, 1 << 16), model_pieces(content));
+    EXPECT_EQ(read_pieces(content, 4093), model_pieces(content));
+}
+
+}  // namespace
