@@ -1,6 +1,6 @@
 # Drives CMake: build/ for the native build, build-windows/ for the Windows
-MAKEFLAGS += --no-print-directory
 # cross build, which runs its tests under Wine.
+MAKEFLAGS += --no-print-directory
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 STATION := $(CURDIR)/examples/station
