@@ -1,8 +1,8 @@
-// Integers: white space, a sign and decimal digits, saturating. Reals: a
-// plain decimal with at most 19 significant digits whose value and power
-// of ten are both exact doubles is one correctly rounded multiplication or
-// division; everything else (hex, inf, nan, long or extreme numbers) is
-// left to the C runtime's strtod.
+// The full conversions. Integers: white space, a sign and decimal digits,
+// saturating. Reals: a decimal with at most 19 significant digits whose
+// value and power of ten are both exact doubles is one correctly rounded
+// multiplication or division; everything else (hex, inf, nan, long or
+// extreme numbers) is left to the C runtime's strtod.
 #include "numbers.h"
 
 #include <cstdlib>
@@ -11,12 +11,7 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-bool is_digit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
-
-constexpr double EXACT_POWERS_OF_TEN[] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
-};
+bool is_digit(char c) { return is_decimal(c); }
 constexpr int LARGEST_EXACT_POWER = 22;
 constexpr std::uint64_t LARGEST_EXACT_INTEGER = std::uint64_t(1) << 53;
 constexpr int MOST_SIGNIFICANT_DIGITS = 19;
@@ -30,7 +25,12 @@ double runtime_strtod(const char* text, const char** end) {
 
 }  // namespace
 
-std::int32_t parse_int(const char* text, const char** end) {
+const double EXACT_POWERS_OF_TEN[23] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+
+std::int32_t parse_int_fully(const char* text, const char** end) {
     const char* cursor = text;
     while (is_space(*cursor)) ++cursor;
     bool negative = false;
@@ -48,7 +48,7 @@ std::int32_t parse_int(const char* text, const char** end) {
     return static_cast<std::int32_t>(value);
 }
 
-double parse_real(const char* text, const char** end) {
+double parse_real_fully(const char* text, const char** end) {
     const char* cursor = text;
     bool negative = false;
     if (*cursor == '-' || *cursor == '+') negative = *cursor++ == '-';

@@ -1,18 +1,112 @@
 // Number conversions of log values and options, equal to the C runtime's
-// atoi and strtod for the same text, but quick for the plain decimals
-// that fill a station's logs.
+// atoi and strtod for the same text, but quick for the plain decimals that
+// fill a station's logs. The quick paths are inline, since they run
+// seventeen times a line; whatever they do not take goes to the full
+// conversions in numbers.cpp.
 #ifndef STALVIK_NUMBERS_H
 #define STALVIK_NUMBERS_H
 
+#include <cstddef>
 #include <cstdint>
+
+// The full conversions: white space, signs, every digit count, exponents,
+// and for reals the C runtime's strtod for what is not a plain decimal.
+std::int32_t parse_int_fully(const char* text, const char** end);
+double parse_real_fully(const char* text, const char** end);
+
+inline bool is_decimal(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
+
+// Returns true after converting the plain integer at `text` (a minus and
+// at most nine digits, nothing before them) into `value`, with `end` after it.
+// Returns false for anything else, which parse_int_fully then takes.
+inline bool parse_plain_int(const char* text, std::int32_t* value, const char** end) {
+    const char* cursor = text;
+    bool negative = *cursor == '-';
+    cursor += negative;
+    unsigned digit = unsigned(static_cast<unsigned char>(*cursor)) - '0';
+    if (digit > 9) return false;
+    const char* digits = cursor;
+    std::uint32_t magnitude = digit;
+    while ((digit = unsigned(static_cast<unsigned char>(*++cursor)) - '0') <= 9)
+        magnitude = magnitude * 10 + digit;
+    // Nine digits cannot leave the range.
+    if (cursor - digits > 9) return false;
+    *end = cursor;
+    *value = negative ? -std::int32_t(magnitude) : std::int32_t(magnitude);
+    return true;
+}
 
 // Returns what atoi gives for `text`; a value beyond the signed 32-bit
 // range saturates at the range's end. `end`, when given, receives the
-// position after the last character converted.
-std::int32_t parse_int(const char* text, const char** end = nullptr);
+// position after the last character converted (`text` when none was).
+inline std::int32_t parse_int(const char* text, const char** end = nullptr) {
+    std::int32_t value;
+    const char* stop;
+    if (!parse_plain_int(text, &value, &stop)) return parse_int_fully(text, end);
+    if (end) *end = stop;
+    return value;
+}
 
-// Returns what strtod gives for `text`, correctly rounded. `end`, when
-// given, receives the position after the last character converted.
-double parse_real(const char* text, const char** end = nullptr);
+// Powers of ten that a double holds exactly.
+extern const double EXACT_POWERS_OF_TEN[23];
+
+// Returns true after converting the plain decimal at `text` (a minus, at
+// most 15 digits with a digit first and an optional point, no exponent)
+// into `value`, to the bit what strtod gives, with `end` after it.
+// Returns false for anything else, which parse_real_fully then takes.
+inline bool parse_plain_real(const char* text, double* value, const char** end) {
+    // Fifteen digits make an exact integer mantissa, and a power of ten up
+    // to 10^15 is exact too, so one division is correctly rounded, as
+    // strtod is.
+    const char* cursor = text;
+    bool negative = *cursor == '-';
+    cursor += negative;
+    unsigned digit = unsigned(static_cast<unsigned char>(*cursor)) - '0';
+    if (digit > 9) return false;
+    const char* whole_digits = cursor;
+    std::uint64_t mantissa = digit;
+    while ((digit = unsigned(static_cast<unsigned char>(*++cursor)) - '0') <= 9)
+        mantissa = mantissa * 10 + digit;
+    std::size_t digits = std::size_t(cursor - whole_digits);
+    if (*cursor == '.') {
+        unsigned tenths = unsigned(static_cast<unsigned char>(cursor[1])) - '0';
+        unsigned after = unsigned(static_cast<unsigned char>(cursor[2]));
+        if (tenths <= 9 && after - '0' > 9 && (after | 0x20) != 'e' && digits < 15) {
+            // One decimal, as a station writes its values.
+            *end = cursor + 2;
+            double magnitude = double(std::int64_t(mantissa * 10 + tenths)) / 10.0;
+            *value = negative ? -magnitude : magnitude;
+            return true;
+        }
+        const char* fraction_digits = ++cursor;
+        while ((digit = unsigned(static_cast<unsigned char>(*cursor)) - '0') <= 9) {
+            mantissa = mantissa * 10 + digit;
+            ++cursor;
+        }
+        std::size_t fraction = std::size_t(cursor - fraction_digits);
+        digits += fraction;
+        if (digits > 15 || (*cursor | 0x20) == 'e') return false;
+        *end = cursor;
+        double magnitude = double(std::int64_t(mantissa));
+        if (fraction) magnitude /= EXACT_POWERS_OF_TEN[fraction];
+        *value = negative ? -magnitude : magnitude;
+        return true;
+    }
+    char next = char(*cursor | 0x20);
+    if (digits > 15 || next == 'e' || next == 'x') return false;
+    *end = cursor;
+    *value = negative ? -double(std::int64_t(mantissa)) : double(std::int64_t(mantissa));
+    return true;
+}
+
+// Returns what strtod gives for `text`, to the bit. `end`, when given,
+// receives the position after the last character converted.
+inline double parse_real(const char* text, const char** end = nullptr) {
+    double value;
+    const char* stop;
+    if (!parse_plain_real(text, &value, &stop)) return parse_real_fully(text, end);
+    if (end) *end = stop;
+    return value;
+}
 
 #endif

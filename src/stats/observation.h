@@ -86,6 +86,8 @@ void advance_spinner();
 const char* next_token(const char* position);
 // Removes every trailing CR and LF of `text` in place.
 void trim_line_end(char* text);
+// The same for a text of `length` characters.
+void trim_line_end_at(char* text, std::size_t length);
 // Returns 0 when the header line names the 17 columns, else the code (1 to
 // 17) of the first column word that does not match.
 std::uint32_t test_header(const char* line);

@@ -39,6 +39,83 @@ TextReader text_reader;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// Returns the start of the next token, from a position inside a token.
+inline const char* after_token(const char* position) {
+    // Most often one blank ends the token and the next one follows it
+    // (above the blank: not a blank, not the end).
+    if (position[0] == ' ' && position[1] > ' ') return position + 1;
+    while (*position && !is_blank(*position)) ++position;
+    while (is_blank(*position)) ++position;
+    return position;
+}
+
+// Each returns where the next column starts. Most columns are written as
+// a station writes them: a minus perhaps, digits, for a real one decimal,
+// and one blank before the next token; those take the shortest way. Any
+// other plain number starts at the token's first character and covers
+// token characters alone, so the next token is sought from where the
+// number ended, which finds the same token as from the start.
+inline unsigned digit_value(char c) { return unsigned(static_cast<unsigned char>(c)) - '0'; }
+
+inline const char* int_column(const char* position, std::int32_t* value) {
+    const char* cursor = position;
+    bool negative = *cursor == '-';
+    cursor += negative;
+    unsigned digit = digit_value(*cursor);
+    if (digit <= 9) {
+        const char* digits = cursor;
+        std::uint32_t magnitude = digit;
+        while ((digit = digit_value(*++cursor)) <= 9) magnitude = magnitude * 10 + digit;
+        // Nine digits cannot leave the range.
+        if (cursor[0] == ' ' && cursor[1] > ' ' && cursor - digits <= 9) {
+            *value = negative ? -std::int32_t(magnitude) : std::int32_t(magnitude);
+            return cursor + 1;
+        }
+    }
+    const char* end;
+    if (parse_plain_int(position, value, &end)) return after_token(end);
+    *value = parse_int_fully(position, nullptr);
+    return after_token(position);
+}
+
+// Returns true after reading a decimal as a station writes it at
+// `position`, a minus perhaps, up to 14 digits and one decimal, into
+// `value`, with `end` after it. Whether strtod would stop there too is for
+// the caller to see from what follows. The mantissa and the division are
+// exact before rounding, so the value is strtod's to the bit.
+inline bool station_decimal(const char* position, double* value, const char** end) {
+    const char* cursor = position;
+    bool negative = *cursor == '-';
+    cursor += negative;
+    unsigned digit = digit_value(*cursor);
+    if (digit > 9) return false;
+    const char* digits = cursor;
+    std::uint64_t mantissa = digit;
+    while ((digit = digit_value(*++cursor)) <= 9) mantissa = mantissa * 10 + digit;
+    if (cursor[0] != '.' || (digit = digit_value(cursor[1])) > 9 || cursor - digits >= 15)
+        return false;
+    double magnitude = double(std::int64_t(mantissa * 10 + digit)) / 10.0;
+    *value = negative ? -magnitude : magnitude;
+    *end = cursor + 2;
+    return true;
+}
+
+inline const char* real_column(const char* position, double* value) {
+    const char* end;
+    if (station_decimal(position, value, &end) && end[0] == ' ' && end[1] > ' ') return end + 1;
+    if (parse_plain_real(position, value, &end)) return after_token(end);
+    *value = parse_real_fully(position, nullptr);
+    return after_token(position);
+}
+
+// The last column, after which nothing is read.
+inline double last_real_column(const char* position) {
+    double value;
+    const char* end;
+    if (station_decimal(position, &value, &end) && (end[0] == '\0' || end[0] == ' ')) return value;
+    return parse_real(position);
+}
+
 }  // namespace
 
 void advance_spinner() {
@@ -47,16 +124,13 @@ void advance_spinner() {
     if (SPINNER_CHARACTERS[spinner_position] == '\0') spinner_position = 0;
 }
 
-const char* next_token(const char* position) {
-    while (*position && !is_blank(*position)) ++position;
-    while (is_blank(*position)) ++position;
-    return position;
-}
+const char* next_token(const char* position) { return after_token(position); }
 
-void trim_line_end(char* text) {
-    std::size_t length = std::strlen(text);
-    while (length && (text[length - 1] == '\n' || text[length - 1] == '\r'))
-        text[--length] = '\0';
+void trim_line_end(char* text) { trim_line_end_at(text, std::strlen(text)); }
+
+void trim_line_end_at(char* text, std::size_t length) {
+    while (length && (text[length - 1] == '\n' || text[length - 1] == '\r')) --length;
+    text[length] = '\0';
 }
 
 std::uint32_t test_header(const char* line) {
@@ -70,56 +144,71 @@ std::uint32_t test_header(const char* line) {
 }
 
 void parse_data_line(const char* line, ObservationRecord* record) {
-    std::memset(record, 0, sizeof *record);
+    // Every byte, gaps and spare included.
+    *record = ObservationRecord{};
     const char* position = line[0] == ' ' ? line + 1 : line;
-    record->day = std::uint32_t(parse_int(position));
-    position = next_token(position);
-    record->month = std::uint32_t(parse_int(position));
-    position = next_token(position);
-    record->year = std::uint32_t(parse_int(position));
-    position = next_token(position);
-    record->hour = std::uint32_t(parse_int(position));
-    position = next_token(position);
-    record->minute = std::uint32_t(parse_int(position));
-    position = next_token(position);
-    record->temperature = parse_real(position);
-    position = next_token(position);
-    record->humidity = parse_int(position);
-    position = next_token(position);
-    record->dewpoint = parse_real(position);
-    position = next_token(position);
-    record->barometer = parse_real(position);
-    position = next_token(position);
-    record->windspeed = parse_real(position);
-    position = next_token(position);
-    record->gustspeed = parse_real(position);
-    position = next_token(position);
-    record->direction = parse_int(position);
-    position = next_token(position);
-    record->rainlastmin = parse_real(position);
-    position = next_token(position);
-    record->dailyrain = parse_real(position);
-    position = next_token(position);
-    record->monthlyrain = parse_real(position);
-    position = next_token(position);
-    if (record->month <= LAST_MONTH_WITH_YEARLY_RAIN) record->yearlyrain = parse_real(position);
-    position = next_token(position);
-    record->heatindex = parse_real(position);
+    std::int32_t value;
+    position = int_column(position, &value);
+    record->day = std::uint32_t(value);
+    position = int_column(position, &value);
+    record->month = std::uint32_t(value);
+    position = int_column(position, &value);
+    record->year = std::uint32_t(value);
+    position = int_column(position, &value);
+    record->hour = std::uint32_t(value);
+    position = int_column(position, &value);
+    record->minute = std::uint32_t(value);
+    position = real_column(position, &record->temperature);
+    position = int_column(position, &record->humidity);
+    position = real_column(position, &record->dewpoint);
+    position = real_column(position, &record->barometer);
+    position = real_column(position, &record->windspeed);
+    position = real_column(position, &record->gustspeed);
+    position = int_column(position, &record->direction);
+    position = real_column(position, &record->rainlastmin);
+    position = real_column(position, &record->dailyrain);
+    position = real_column(position, &record->monthlyrain);
+    if (record->month <= LAST_MONTH_WITH_YEARLY_RAIN)
+        position = real_column(position, &record->yearlyrain);
+    else
+        position = next_token(position);
+    record->heatindex = last_real_column(position);
 }
+
+namespace {
+
+// Returns the open descriptor of `name` in the log folder, or -1 after
+// printing why not.
+int open_log_file(const char* name) {
+    int joined = std::snprintf(path_buffer, sizeof path_buffer, "%s\\%s", directory_prefix, name);
+    // Cleared so that a number printed belongs to this file alone.
+    errno = 0;
+    int fd = -1;
+    if (joined < int(sizeof path_buffer)) fd = win::_open(path_buffer, win::OPEN_READ_BINARY);
+    else errno = ENAMETOOLONG;
+    if (fd < 0) std::printf("%3u: %s\n", unsigned(errno), path_buffer);
+    return fd;
+}
+
+// Offers every further line of the file to the extremes. Data lines are
+// read where the reader holds them, as the same pieces the line buffer
+// would get; only a NUL inside needs the text's own length.
+void read_data_lines() {
+    std::size_t length;
+    bool holds_nul;
+    while (char* piece = take_text_piece(&text_reader, &length, &holds_nul)) {
+        trim_line_end_at(piece, holds_nul ? std::strlen(piece) : length);
+        parse_data_line(piece, &current_observation);
+        update_extremes(current_observation);
+    }
+}
+
+}  // namespace
 
 int process_log_file(const char* name) {
     advance_spinner();
-    int length = std::snprintf(path_buffer, sizeof path_buffer, "%s\\%s", directory_prefix, name);
-    // Cleared so that a number printed below belongs to this file alone.
-    errno = 0;
-    int fd = -1;
-    if (length < int(sizeof path_buffer)) fd = win::_open(path_buffer, win::OPEN_READ_BINARY);
-    else errno = ENAMETOOLONG;
-    if (fd < 0) {
-        int error = errno;
-        std::printf("%3u: %s\n", unsigned(error), path_buffer);
-        return error;
-    }
+    int fd = open_log_file(name);
+    if (fd < 0) return errno;
     open_text_reader(&text_reader, fd);
     errno = 0;
     if (read_text_piece(&text_reader, line_buffer, sizeof line_buffer) < 0) {
@@ -130,16 +219,8 @@ int process_log_file(const char* name) {
     }
     trim_line_end(line_buffer);
     std::uint32_t mismatch = test_header(line_buffer);
-    if (mismatch) {
-        std::printf("line parse error [%u]: %s\n", mismatch, name);
-        win::_close(fd);
-        return 0;
-    }
-    while (read_text_piece(&text_reader, line_buffer, sizeof line_buffer) >= 0) {
-        trim_line_end(line_buffer);
-        parse_data_line(line_buffer, &current_observation);
-        update_extremes(current_observation);
-    }
+    if (mismatch) std::printf("line parse error [%u]: %s\n", mismatch, name);
+    else read_data_lines();
     win::_close(fd);
     return 0;
 }

@@ -1,11 +1,12 @@
 // Text mode as the Windows C runtime reads a file: CR LF is read as LF, a
-// lone CR stays, and Ctrl-Z ends the file. The translation runs once over
-// each block read into the buffer; lines are then cut from the translated
-// bytes, each piece at most one short of the caller's buffer, as fgets
-// cuts them.
+// lone CR stays, and Ctrl-Z ends the file.
+//
+// The bytes stay in the buffer as the file holds them. Up to its first LF a
+// line can hold a CR LF pair only right before that LF, so a piece is
+// translated when it is cut: drop the CR before the LF. Pieces are counted
+// after that translation, as fgets counts them.
 #include "text_reader.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "../platform/platform.h"
@@ -14,78 +15,79 @@ namespace {
 
 constexpr char CTRL_Z = 0x1A;
 
-// Translates buffer[from, to) in place, the bytes just read (after a CR
-// held back from the block before); returns the new end of the translated
-// bytes. A CR that ends the block stays held, untranslated, right at that
-// end, until the next block shows what follows it.
-std::size_t translate_block(TextReader* reader, std::size_t from, std::size_t to) {
-    char* buffer = reader->buffer;
-    std::size_t write = from;
-    std::size_t read = from;
-    reader->held_cr = false;
-    while (read < to) {
-        const char* rest = buffer + read;
-        std::size_t left = to - read;
-        const char* cr = static_cast<const char*>(std::memchr(rest, '\r', left));
-        const char* ctrl_z = static_cast<const char*>(std::memchr(rest, CTRL_Z, left));
-        std::size_t plain = left;
-        if (cr) plain = std::size_t(cr - rest);
-        if (ctrl_z && std::size_t(ctrl_z - rest) < plain) plain = std::size_t(ctrl_z - rest);
-        if (write != read) std::memmove(buffer + write, rest, plain);
-        write += plain;
-        read += plain;
-        if (read == to) break;
-        if (buffer[read] == CTRL_Z) {
-            reader->at_end = true;
-            return write;
-        }
-        // A CR: LF after it makes the pair one LF; anything else leaves it.
-        if (read + 1 == to) {
-            buffer[write] = '\r';
-            reader->held_cr = true;
-            return write;
-        }
-        if (buffer[read + 1] == '\n') {
-            buffer[write++] = '\n';
-            read += 2;
-        } else {
-            buffer[write++] = '\r';
-            ++read;
-        }
-    }
-    return write;
+// Puts back the byte that the last piece's terminator covered.
+void uncover(TextReader* reader) {
+    reader->buffer[reader->start] = reader->covered;
 }
 
-// Reads the next block behind the translated bytes; returns false when
-// nothing more came.
-bool refill(TextReader* reader) {
-    std::size_t held = reader->held_cr ? 1 : 0;
+// Moves the bytes not yet handed out to the front and reads more behind
+// them, until some came or the file ended.
+void refill(TextReader* reader) {
+    std::size_t waiting = reader->end - reader->start;
     if (reader->start > 0) {
-        std::size_t waiting = reader->end - reader->start;
-        std::memmove(reader->buffer, reader->buffer + reader->start, waiting + held);
+        std::memmove(reader->buffer, reader->buffer + reader->start, waiting);
+        reader->first_nul -= reader->start;
         reader->start = 0;
         reader->end = waiting;
     }
-    while (!reader->at_end) {
-        held = reader->held_cr ? 1 : 0;
-        std::size_t room = TEXT_READER_BUFFER_SIZE - reader->end - held;
-        if (room == 0) return true;
-        int got = win::_read(reader->fd, reader->buffer + reader->end + held, unsigned(room));
+    while (!reader->at_end && reader->end < TEXT_READER_BUFFER_SIZE) {
+        char* block = reader->buffer + reader->end;
+        int got = win::_read(reader->fd, block, unsigned(TEXT_READER_BUFFER_SIZE - reader->end));
         if (got <= 0) {
             reader->at_end = true;
-            if (reader->held_cr) {
-                // The file ends in a CR, which stays.
-                reader->held_cr = false;
-                ++reader->end;
-                return true;
-            }
-            return false;
+            break;
         }
-        std::size_t before = reader->end;
-        reader->end = translate_block(reader, before, before + held + std::size_t(got));
-        if (reader->end > before) return true;
+        // Nothing after a Ctrl-Z is read.
+        const char* ctrl_z = static_cast<const char*>(std::memchr(block, CTRL_Z, std::size_t(got)));
+        if (ctrl_z) {
+            got = int(ctrl_z - block);
+            reader->at_end = true;
+        }
+        if (reader->first_nul == reader->end) {
+            const char* nul = static_cast<const char*>(std::memchr(block, '\0', std::size_t(got)));
+            reader->first_nul = nul ? std::size_t(nul - reader->buffer) : reader->end + std::size_t(got);
+        }
+        reader->end += std::size_t(got);
+        if (got > 0) return;
     }
-    return false;
+}
+
+// Returns the length in the file of the next piece of at most `most`
+// characters, and in `length` its length after translation; 0 at the end.
+inline std::size_t next_piece(TextReader* reader, std::size_t most, std::size_t* length) {
+    // A CR LF at the end of the piece reads as one character, so one more
+    // byte of the file may belong to it.
+    std::size_t reach = most + 1;
+    for (;;) {
+        const char* text = reader->buffer + reader->start;
+        std::size_t waiting = reader->end - reader->start;
+        const char* newline =
+            static_cast<const char*>(std::memchr(text, '\n', waiting < reach ? waiting : reach));
+        if (newline) {
+            std::size_t raw = std::size_t(newline - text) + 1;
+            bool pair = raw >= 2 && newline[-1] == '\r';
+            *length = raw - (pair ? 1 : 0);
+            if (*length <= most) return raw;
+        } else if (waiting < reach && !reader->at_end) {
+            refill(reader);
+            continue;
+        }
+        // No line end within reach: a piece of plain characters, or the
+        // rest of the file. A CR at its end is lone, since no LF follows.
+        *length = waiting < most ? waiting : most;
+        return *length;
+    }
+}
+
+// Hands out `raw` bytes; finds the next NUL when this passed the last one.
+inline void consume(TextReader* reader, std::size_t raw) {
+    reader->start += raw;
+    if (reader->start > reader->first_nul) {
+        const char* rest = reader->buffer + reader->start;
+        const char* nul =
+            static_cast<const char*>(std::memchr(rest, '\0', reader->end - reader->start));
+        reader->first_nul = nul ? std::size_t(nul - reader->buffer) : reader->end;
+    }
 }
 
 }  // namespace
@@ -93,27 +95,41 @@ bool refill(TextReader* reader) {
 void open_text_reader(TextReader* reader, int fd) {
     reader->fd = fd;
     reader->at_end = false;
-    reader->held_cr = false;
     reader->start = 0;
     reader->end = 0;
+    reader->first_nul = 0;
+    reader->covered = reader->buffer[0];
 }
 
 int read_text_piece(TextReader* reader, char* line, std::size_t capacity) {
+    uncover(reader);
     std::size_t most = capacity - 1;
-    for (;;) {
-        std::size_t waiting = reader->end - reader->start;
-        const char* text = reader->buffer + reader->start;
-        const char* newline =
-            static_cast<const char*>(std::memchr(text, '\n', waiting < most ? waiting : most));
-        std::size_t length;
-        if (newline) length = std::size_t(newline - text) + 1;
-        else if (waiting >= most) length = most;
-        else if (refill(reader)) continue;
-        else length = reader->end - reader->start;
-        if (length == 0) return -1;
-        std::memcpy(line, reader->buffer + reader->start, length);
-        line[length] = '\0';
-        reader->start += length;
-        return int(length);
+    if (most > TEXT_READER_LONGEST_PIECE) most = TEXT_READER_LONGEST_PIECE;
+    std::size_t length;
+    std::size_t raw = next_piece(reader, most, &length);
+    reader->covered = reader->buffer[reader->start];
+    if (raw == 0) return -1;
+    std::memcpy(line, reader->buffer + reader->start, length);
+    if (length < raw) line[length - 1] = '\n';
+    line[length] = '\0';
+    consume(reader, raw);
+    reader->covered = reader->buffer[reader->start];
+    return int(length);
+}
+
+char* take_text_piece(TextReader* reader, std::size_t* length, bool* holds_nul) {
+    uncover(reader);
+    std::size_t translated;
+    std::size_t raw = next_piece(reader, TEXT_READER_LONGEST_PIECE, &translated);
+    if (raw == 0) {
+        reader->covered = reader->buffer[reader->start];
+        return nullptr;
     }
+    char* piece = reader->buffer + reader->start;
+    *length = raw;
+    *holds_nul = reader->first_nul < reader->start + raw;
+    consume(reader, raw);
+    reader->covered = reader->buffer[reader->start];
+    reader->buffer[reader->start] = '\0';
+    return piece;
 }

@@ -8,13 +8,18 @@
 
 constexpr std::size_t TEXT_READER_BUFFER_SIZE = 1 << 16;
 
+// Pieces this reader can cut: up to 259 characters, as fgets with 260.
+constexpr std::size_t TEXT_READER_LONGEST_PIECE = 259;
+
 struct TextReader {
     int fd;
     bool at_end;          // no further bytes will be read from the file
-    bool held_cr;         // a CR ended the last read; its meaning waits
-    std::size_t start;    // first translated byte not yet handed out
-    std::size_t end;      // end of the translated bytes
-    char buffer[TEXT_READER_BUFFER_SIZE];
+    std::size_t start;    // first byte not yet handed out
+    std::size_t end;      // end of the bytes read, up to any Ctrl-Z
+    std::size_t first_nul;  // first NUL at or after start, or end when none
+    char covered;         // the byte that a piece's terminator covers
+    // One more byte, for the terminator of a piece at the very end.
+    char buffer[TEXT_READER_BUFFER_SIZE + 1];
 };
 
 // Readies `reader` for the open descriptor `fd`.
@@ -22,8 +27,16 @@ void open_text_reader(TextReader* reader, int fd);
 
 // Returns the length of the next piece, stored in `line` with a NUL after
 // it: the characters up to and including the next LF, at most
-// `capacity` - 1 of them. Returns -1 when nothing is left; errno then
-// tells a read error from the end.
+// `capacity` - 1 of them (at most TEXT_READER_LONGEST_PIECE), counted
+// after CR LF became LF. Returns -1 when nothing is left; errno then tells
+// a read error from the end.
 int read_text_piece(TextReader* reader, char* line, std::size_t capacity);
+
+// The same piece as read_text_piece with a capacity of 260 gives, left in
+// the reader's buffer: returns it, NUL-terminated, or null when nothing is
+// left. `length` gets the number of bytes it takes in the file (CR LF
+// counts two), and `holds_nul` whether a NUL comes before that end. The
+// piece stays valid, and may be changed, until the next call.
+char* take_text_piece(TextReader* reader, std::size_t* length, bool* holds_nul);
 
 #endif
