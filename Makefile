@@ -5,7 +5,7 @@ BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 STATION := $(CURDIR)/examples/station
 
-.PHONY: all demo test build build-windows test-native test-windows clean
+.PHONY: all demo test bench build build-windows clean
 
 all: build
 
@@ -23,6 +23,9 @@ demo: build
 
 test:
 	@tools/test-all
+
+bench: build
+	@bench/run build
 
 clean:
 	rm -rf build build-windows build.log build-windows.log

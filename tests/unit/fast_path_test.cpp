@@ -1,0 +1,162 @@
+// The quick per-line path against the plain one: data lines parsed with
+// the C runtime's strtod and a saturating atoi, column by column as the log
+// format reads, and lines cut in place against lines copied and trimmed.
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_platform.h"
+#include "platform/platform.h"
+#include "stats/observation.h"
+#include "stats/text_reader.h"
+
+namespace {
+
+const char* plain_next_token(const char* p) {
+    while (*p && *p != ' ' && *p != '\t') ++p;
+    while (*p == ' ' || *p == '\t') ++p;
+    return p;
+}
+
+std::int32_t plain_atoi(const char* p) {
+    long long value = std::strtoll(p, nullptr, 10);
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : std::int32_t(value);
+}
+
+// The record of `line` as the format describes it, one conversion a column.
+ObservationRecord plain_parse(const char* line) {
+    ObservationRecord r;
+    std::memset(&r, 0, sizeof r);
+    const char* p = line[0] == ' ' ? line + 1 : line;
+    std::uint32_t* dates[] = {&r.day, &r.month, &r.year, &r.hour, &r.minute};
+    for (std::uint32_t* field : dates) {
+        *field = std::uint32_t(plain_atoi(p));
+        p = plain_next_token(p);
+    }
+    r.temperature = std::strtod(p, nullptr);
+    p = plain_next_token(p);
+    r.humidity = plain_atoi(p);
+    p = plain_next_token(p);
+    for (double* field : {&r.dewpoint, &r.barometer, &r.windspeed, &r.gustspeed}) {
+        *field = std::strtod(p, nullptr);
+        p = plain_next_token(p);
+    }
+    r.direction = plain_atoi(p);
+    p = plain_next_token(p);
+    for (double* field : {&r.rainlastmin, &r.dailyrain, &r.monthlyrain}) {
+        *field = std::strtod(p, nullptr);
+        p = plain_next_token(p);
+    }
+    if (r.month <= 6) r.yearlyrain = std::strtod(p, nullptr);
+    p = plain_next_token(p);
+    r.heatindex = std::strtod(p, nullptr);
+    return r;
+}
+
+void expect_same_parse(const std::string& line) {
+    ObservationRecord quick;
+    parse_data_line(line.c_str(), &quick);
+    ObservationRecord plain = plain_parse(line.c_str());
+    ASSERT_EQ(std::memcmp(&quick, &plain, sizeof quick), 0) << '"' << line << '"';
+}
+
+const char* const TOKENS[] = {
+    "0", "5", "-1", "2023", "14", "30", "24.5", "-12.5", "1013.0", "0.0", "-0.0", "310.6",
+    "99999999999", "2147483648", "-2147483649", "123456789", "1234567890", "12345678901234.5",
+    "123456789012345.6", "1.25", "1.", ".5", "-.5", "+5.5", "+7", "1e5", "2.5e-3", "1.5E2",
+    "1.5e", "0x10", "0X1a", "5x", "inf", "-inf", "nan", "infinity", "1e999", "4.9e-324",
+    "2.2250738585072011e-308", "9007199254740993", "0.1", "0.30000000000000004", "7.4x",
+    "3.1.4", "8.5e+", "--1", "+-1", "-", "+", ".", "abc", "\f7.5", "\v8", "\r9", "1,5",
+    "6.9\r", "12\n", "4.5\f", "0.05", "00012.50", "1.05", "-3.25",
+};
+
+TEST(QuickPath, AwkwardTokensInEveryColumn) {
+    const std::string base = "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1";
+    for (int column = 0; column < 17; ++column) {
+        for (const char* token : TOKENS) {
+            std::vector<std::string> columns;
+            const char* p = base.c_str();
+            for (int c = 0; c < 17; ++c) {
+                const char* end = p;
+                while (*end && *end != ' ') ++end;
+                columns.push_back(std::string(p, end));
+                p = *end ? end + 1 : end;
+            }
+            for (int month : {3, 8}) {
+                columns[1] = std::to_string(month);
+                if (column != 1) columns[std::size_t(column)] = token;
+                else columns[1] = token;
+                std::string line;
+                for (const std::string& c : columns) line += (line.empty() ? "" : " ") + c;
+                expect_same_parse(line);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+TEST(QuickPath, RandomLines) {
+    std::mt19937 random(1977);
+    const char* const separators[] = {" ", " ", " ", "  ", "\t", " \t "};
+    const char* const leads[] = {"", "", "", " ", "  ", "\t"};
+    for (int round = 0; round < 100000; ++round) {
+        std::string line = leads[random() % 6];
+        int count = int(random() % 20);
+        for (int t = 0; t < count; ++t) {
+            if (t) line += separators[random() % 6];
+            switch (random() % 3) {
+            case 0: line += TOKENS[random() % (sizeof TOKENS / sizeof *TOKENS)]; break;
+            case 1: {
+                int whole = int(random() % 3000) - 1000;
+                line += std::to_string(whole) + "." + std::to_string(random() % 10);
+                break;
+            }
+            default: line += std::to_string(random() % 2100);
+            }
+        }
+        if (random() % 4 == 0) line += separators[random() % 6];
+        expect_same_parse(line);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// The lines that reach the parser when pieces are cut in place, and the
+// same lines copied into the line buffer and trimmed.
+TEST(QuickPath, PiecesInPlaceAsCopiedAndTrimmed) {
+    std::mt19937 random(31337);
+    const char alphabet[] = {'1', '2', '.', ' ', '\t', '\r', '\n', '\r', '\n', '\0', 'x'};
+    TextReader copied;
+    TextReader in_place;
+    for (int round = 0; round < 2000; ++round) {
+        std::string content;
+        std::size_t length = random() % 3000;
+        for (std::size_t i = 0; i < length; ++i) content += alphabet[random() % sizeof alphabet];
+        if (round % 7 == 0) content += std::string(300 + random() % 400, '9');
+
+        fake_file(content, 1 + random() % 700);
+        open_text_reader(&copied, win::_open("C:\\x", 0));
+        std::vector<std::string> expected;
+        char line[260];
+        while (read_text_piece(&copied, line, sizeof line) >= 0) {
+            trim_line_end(line);
+            expected.push_back(line);
+        }
+        open_text_reader(&in_place, win::_open("C:\\x", 0));
+        std::vector<std::string> got;
+        std::size_t raw;
+        bool holds_nul;
+        while (char* piece = take_text_piece(&in_place, &raw, &holds_nul)) {
+            trim_line_end_at(piece, holds_nul ? std::strlen(piece) : raw);
+            got.push_back(piece);
+        }
+        restore_platform();
+        ASSERT_EQ(got, expected) << "round " << round;
+    }
+}
+
+}  // namespace
