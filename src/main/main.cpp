@@ -1,4 +1,4 @@
 // The process entry point; everything else lives in the library.
 #include "run.h"
 
-int main(int argc, char** argv) { return run_main(argc, argv); }
+int main(int argc, char** argv) { return finish_output(run_main(argc, argv)); }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "../discovery/discovery.h"
+#include "../platform/console.h"
 #include "../stats/numbers.h"
 #include "../stats/observation.h"
 
@@ -30,14 +31,14 @@ const char* const USAGE_LINES[] = {
 
 void print_filter_line() {
     if (date_filter.year && date_filter.month)
-        std::printf("filter on month %u in year %u\n", unsigned(date_filter.month),
+        console_print("filter on month %u in year %u\n", unsigned(date_filter.month),
                     unsigned(date_filter.year));
     else if (date_filter.year)
-        std::printf("filter on year %u\n", unsigned(date_filter.year));
+        console_print("filter on year %u\n", unsigned(date_filter.year));
     else if (date_filter.month)
-        std::printf("filter on month %u\n", unsigned(date_filter.month));
+        console_print("filter on month %u\n", unsigned(date_filter.month));
     else
-        std::printf("show data for all years\n");
+        console_print("show data for all years\n");
 }
 
 // Forms the directory prefix: the specification up to and including its
@@ -51,7 +52,7 @@ void form_directory_prefix() {
 }  // namespace
 
 void print_usage() {
-    for (const char* line : USAGE_LINES) std::printf("%s\n", line);
+    for (const char* line : USAGE_LINES) console_print("%s\n", line);
 }
 
 int read_options(int argc, char** argv) {
@@ -72,22 +73,29 @@ int run_main(int argc, char** argv) {
     }
     print_filter_line();
     if (resolve_file_spec(file_spec) == SPEC_UNRESOLVED) {
-        std::printf("%s: 0x%X\n", file_spec, unsigned(SPEC_UNRESOLVED));
+        console_print("%s: 0x%X\n", file_spec, unsigned(SPEC_UNRESOLVED));
         return 1;
     }
     form_directory_prefix();
     reset_extremes();
     int collected = collect_log_files(file_spec);
     if (collected < 0) {
-        std::printf("filespec: %s, %s\n", file_spec, std::strerror(-collected));
+        console_print("filespec: %s, %s\n", file_spec, std::strerror(-collected));
         return -collected;
     }
     sort_log_files();
-    std::printf("filespec: %s, %u found\n", file_spec, unsigned(log_file_count));
+    console_print("filespec: %s, %u found\n", file_spec, unsigned(log_file_count));
     if (log_file_count == 0) return 0;
     for (LogFileEntry* entry = log_file_list; entry; entry = entry->next) {
-        if (process_log_file(entry->name) != 0) std::printf("error: %s\n", entry->name);
+        if (process_log_file(entry->name) != 0) console_print("error: %s\n", entry->name);
     }
     print_extremes();
     return 0;
+}
+
+int finish_output(int status) {
+    int error = console_failure();
+    if (error == 0) return status;
+    std::fprintf(stderr, "stalvik: cannot write standard output: %s\n", std::strerror(error));
+    return error;
 }

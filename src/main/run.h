@@ -10,6 +10,11 @@ extern char file_spec[1024];
 // Runs stalvik over `argv`; returns the exit status.
 int run_main(int argc, char** argv);
 
+// Delivers what is still buffered for standard output; returns `status`,
+// or, when standard output could not be written, the C runtime error
+// number of that failure after one line about it on the error stream.
+int finish_output(int status);
+
 // Prints the usage screen.
 void print_usage();
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../platform/console.h"
 #include "observation.h"
 
 ExtremesTable extremes;
@@ -16,7 +17,7 @@ constexpr double MIN_TEMPERATURE_START = 1000.0;
 constexpr double MIN_TEMPERATURE_FLOOR = 1.0;
 
 void print_slot(const char* format, const ObservationRecord& slot, double value) {
-    std::printf(format, unsigned(slot.month), unsigned(slot.day), unsigned(slot.year),
+    console_print(format, unsigned(slot.month), unsigned(slot.day), unsigned(slot.year),
                 unsigned(slot.hour), unsigned(slot.minute), value);
 }
 
@@ -42,7 +43,7 @@ void update_extremes(const ObservationRecord& record) {
 }
 
 void print_extremes() {
-    std::puts("");
+    console_print("\n");
     print_slot("%02u/%02u/%04u, %02u:%02u  Max Temp:         %5.1f\n",
                extremes.max_temperature, extremes.max_temperature.temperature);
     print_slot("%02u/%02u/%04u, %02u:%02u  Min Temp:         %5.1f\n",
@@ -55,5 +56,5 @@ void print_extremes() {
                extremes.max_daily_rain, extremes.max_daily_rain.dailyrain);
     print_slot("%02u/%02u/%04u, %02u:%02u  Yearly Rain:      %6.2f\n",
                extremes.max_yearly_rain, extremes.max_yearly_rain.yearlyrain);
-    std::puts("");
+    console_print("\n");
 }

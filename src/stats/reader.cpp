@@ -6,6 +6,7 @@
 
 #include "../platform/platform.h"
 #include "numbers.h"
+#include "../platform/console.h"
 #include "observation.h"
 #include "text_reader.h"
 
@@ -119,7 +120,7 @@ inline double last_real_column(const char* position) {
 }  // namespace
 
 void advance_spinner() {
-    std::printf("\r[%c]", SPINNER_CHARACTERS[spinner_position]);
+    console_print("\r[%c]", SPINNER_CHARACTERS[spinner_position]);
     ++spinner_position;
     if (SPINNER_CHARACTERS[spinner_position] == '\0') spinner_position = 0;
 }
@@ -186,7 +187,7 @@ int open_log_file(const char* name) {
     int fd = -1;
     if (joined < int(sizeof path_buffer)) fd = win::_open(path_buffer, win::OPEN_READ_BINARY);
     else errno = ENAMETOOLONG;
-    if (fd < 0) std::printf("%3u: %s\n", unsigned(errno), path_buffer);
+    if (fd < 0) console_print("%3u: %s\n", unsigned(errno), path_buffer);
     return fd;
 }
 
@@ -213,13 +214,13 @@ int process_log_file(const char* name) {
     errno = 0;
     if (read_text_piece(&text_reader, line_buffer, sizeof line_buffer) < 0) {
         int error = errno;
-        std::printf("%3u: %s\n", unsigned(error), name);
+        console_print("%3u: %s\n", unsigned(error), name);
         win::_close(fd);
         return error;
     }
     trim_line_end(line_buffer);
     std::uint32_t mismatch = test_header(line_buffer);
-    if (mismatch) std::printf("line parse error [%u]: %s\n", mismatch, name);
+    if (mismatch) console_print("line parse error [%u]: %s\n", mismatch, name);
     else read_data_lines();
     win::_close(fd);
     return 0;
