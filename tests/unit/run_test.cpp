@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "discovery/discovery.h"
 #include "fake_platform.h"
 #include "main/run.h"
+#include "stats/observation.h"
 
 namespace {
 
@@ -60,6 +62,65 @@ TEST(Run, SearchFailuresAndTheirStatus) {
             << "last error " << c.error;
         EXPECT_EQ(status, c.status) << "last error " << c.error;
     }
+}
+
+// Files that change between the listing and their reading: the search
+// lists them, then the open finds one gone and one emptied.
+int open_gone_or_empty(const char* path, int) {
+    if (std::strstr(path, "gone")) {
+        errno = ENOENT;
+        return -1;
+    }
+    return 9;
+}
+int read_nothing(int, void*, unsigned int) { return 0; }
+int close_quietly(int) { return 0; }
+
+TEST(Run, FilesThatChangeAfterTheListing) {
+    fake_search({{"12023gone-lg.txt", 0x20}, {"22023empty-lg.txt", 0x20}});
+    win::file_system.open_file = open_gone_or_empty;
+    win::file_system.read_file = read_nothing;
+    win::file_system.close_file = close_quietly;
+    spinner_position = 0;
+    int status = -1;
+    std::string printed = run_printing(&status);
+    EXPECT_EQ(printed.substr(0, printed.find("\n\n")),
+              "show data for all years\n"
+              "filespec: C:\\Quillerstation\\logfiles\\*lg.txt, 2 found\n"
+              "\r[\\]  2: C:\\Quillerstation\\logfiles\\\\12023gone-lg.txt\n"
+              "error: 12023gone-lg.txt\n"
+              "\r[|]  0: 22023empty-lg.txt");
+    EXPECT_EQ(status, 0);
+}
+
+TEST(Run, AHundredThousandFilesAreCountedAndOrdered) {
+    std::vector<FakeEntry> entries;
+    for (int i = 0; i < 100000; ++i) {
+        // Months 1 to 12 over 2000 to 2009, delivered out of order.
+        int month = 1 + (i * 7) % 12;
+        int year = 2000 + (i * 3) % 10;
+        entries.push_back({std::to_string(month) + std::to_string(year) + "-" + std::to_string(i) +
+                               "lg.txt",
+                           0x20});
+    }
+    fake_search(entries);
+    log_file_list = log_file_list_tail = nullptr;
+    log_file_count = 0;
+    date_filter = {0, 0};
+    ASSERT_EQ(collect_log_files("C:\\logs\\*lg.txt"), 0);
+    restore_platform();
+    sort_log_files();
+    EXPECT_EQ(log_file_count, 100000u);
+    std::uint32_t walked = 0;
+    for (LogFileEntry* entry = log_file_list; entry; entry = entry->next, ++walked) {
+        if (!entry->next) break;
+        const LogFileEntry* next = entry->next;
+        ASSERT_TRUE(entry->year < next->year || (entry->year == next->year && entry->month <= next->month))
+            << entry->name << " before " << next->name;
+    }
+    EXPECT_EQ(walked + 1, 100000u);
+    log_file_list = log_file_list_tail = nullptr;
+    log_file_count = 0;
 }
 
 }  // namespace
