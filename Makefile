@@ -5,7 +5,9 @@ BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 STATION := $(CURDIR)/examples/station
 
-.PHONY: all demo test bench build build-windows clean
+.PHONY: all demo test test-sanitize fuzz bench build build-windows clean
+
+FUZZ_SECONDS ?= 60
 
 all: build
 
@@ -24,8 +26,23 @@ demo: build
 test:
 	@tools/test-all
 
+# The native tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize:
+	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTALVIK_SANITIZE=ON \
+		> build-sanitize.log 2>&1 || (cat build-sanitize.log; exit 1)
+	@cmake --build build-sanitize -j $(JOBS)
+	@ctest --test-dir build-sanitize --output-on-failure -j4
+
+# Every fuzz target for FUZZ_SECONDS; new inputs gather in build-fuzz/.
+fuzz:
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DSTALVIK_FUZZ=ON -DSTALVIK_TESTS=OFF > build-fuzz.log 2>&1 || (cat build-fuzz.log; exit 1)
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_data_line fuzz_header fuzz_file_name \
+		fuzz_text_reader fuzz_paths
+	@tools/fuzz-all build-fuzz $(FUZZ_SECONDS)
+
 bench: build
 	@bench/run build
 
 clean:
-	rm -rf build build-windows build.log build-windows.log
+	rm -rf build build-windows build-sanitize build-fuzz *.log

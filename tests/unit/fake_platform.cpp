@@ -1,9 +1,12 @@
 #include "fake_platform.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
+
+#include "discovery/discovery.h"
 
 namespace {
 
@@ -95,6 +98,17 @@ void fake_file(const std::string& content, std::size_t block, int read_error) {
 void fake_open_failure(int error) {
     fake_file("");
     open_error = error;
+}
+
+void release_log_files() {
+    for (LogFileEntry* entry = log_file_list; entry;) {
+        LogFileEntry* next = entry->next;
+        std::free(entry->name);
+        std::free(entry);
+        entry = next;
+    }
+    log_file_list = log_file_list_tail = nullptr;
+    log_file_count = 0;
 }
 
 void restore_platform() { win::file_system = win::native_file_system; }

@@ -26,6 +26,9 @@ void fake_file(const std::string& content, std::size_t block = 1 << 16, int read
 // Makes every _open fail with `error`.
 void fake_open_failure(int error);
 
+// Releases the entries of the log file list and empties it.
+void release_log_files();
+
 // Puts the platform's own calls back.
 void restore_platform();
 

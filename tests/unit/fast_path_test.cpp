@@ -1,8 +1,6 @@
 // The quick per-line path against the plain one: data lines parsed with
 // the C runtime's strtod and a saturating atoi, column by column as the log
 // format reads, and lines cut in place against lines copied and trimmed.
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -14,49 +12,9 @@
 #include "platform/platform.h"
 #include "stats/observation.h"
 #include "stats/text_reader.h"
+#include "support/plain_line.h"
 
 namespace {
-
-const char* plain_next_token(const char* p) {
-    while (*p && *p != ' ' && *p != '\t') ++p;
-    while (*p == ' ' || *p == '\t') ++p;
-    return p;
-}
-
-std::int32_t plain_atoi(const char* p) {
-    long long value = std::strtoll(p, nullptr, 10);
-    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : std::int32_t(value);
-}
-
-// The record of `line` as the format describes it, one conversion a column.
-ObservationRecord plain_parse(const char* line) {
-    ObservationRecord r;
-    std::memset(&r, 0, sizeof r);
-    const char* p = line[0] == ' ' ? line + 1 : line;
-    std::uint32_t* dates[] = {&r.day, &r.month, &r.year, &r.hour, &r.minute};
-    for (std::uint32_t* field : dates) {
-        *field = std::uint32_t(plain_atoi(p));
-        p = plain_next_token(p);
-    }
-    r.temperature = std::strtod(p, nullptr);
-    p = plain_next_token(p);
-    r.humidity = plain_atoi(p);
-    p = plain_next_token(p);
-    for (double* field : {&r.dewpoint, &r.barometer, &r.windspeed, &r.gustspeed}) {
-        *field = std::strtod(p, nullptr);
-        p = plain_next_token(p);
-    }
-    r.direction = plain_atoi(p);
-    p = plain_next_token(p);
-    for (double* field : {&r.rainlastmin, &r.dailyrain, &r.monthlyrain}) {
-        *field = std::strtod(p, nullptr);
-        p = plain_next_token(p);
-    }
-    if (r.month <= 6) r.yearlyrain = std::strtod(p, nullptr);
-    p = plain_next_token(p);
-    r.heatindex = std::strtod(p, nullptr);
-    return r;
-}
 
 void expect_same_parse(const std::string& line) {
     ObservationRecord quick;

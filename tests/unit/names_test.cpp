@@ -85,8 +85,7 @@ TEST(DateFilter, AcceptsByYearAndMonth) {
 std::vector<std::string> collect(const std::vector<FakeEntry>& entries, int* result,
                                  DateFilter filter = {0, 0}, win::DWORD start_error = 2) {
     fake_search(entries, start_error);
-    log_file_list = log_file_list_tail = nullptr;
-    log_file_count = 0;
+    release_log_files();
     date_filter = filter;
     *result = collect_log_files("C:\\logs\\*");
     restore_platform();

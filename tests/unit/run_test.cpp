@@ -18,8 +18,7 @@ win::DWORD failing_full_path(const char*, win::DWORD, char*, char**) { return 0;
 
 // Runs stalvik without arguments; returns what it printed.
 std::string run_printing(int* status) {
-    log_file_list = log_file_list_tail = nullptr;
-    log_file_count = 0;
+    release_log_files();
     date_filter = {0, 0};
     std::strcpy(file_spec, BUILT_IN_FILE_SPEC);
     char program[] = "stalvik";
@@ -104,8 +103,7 @@ TEST(Run, AHundredThousandFilesAreCountedAndOrdered) {
                            0x20});
     }
     fake_search(entries);
-    log_file_list = log_file_list_tail = nullptr;
-    log_file_count = 0;
+    release_log_files();
     date_filter = {0, 0};
     ASSERT_EQ(collect_log_files("C:\\logs\\*lg.txt"), 0);
     restore_platform();
@@ -119,8 +117,7 @@ TEST(Run, AHundredThousandFilesAreCountedAndOrdered) {
             << entry->name << " before " << next->name;
     }
     EXPECT_EQ(walked + 1, 100000u);
-    log_file_list = log_file_list_tail = nullptr;
-    log_file_count = 0;
+    release_log_files();
 }
 
 }  // namespace

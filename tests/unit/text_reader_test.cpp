@@ -10,6 +10,7 @@
 #include "fake_platform.h"
 #include "platform/platform.h"
 #include "stats/text_reader.h"
+#include "support/plain_line.h"
 
 namespace {
 
@@ -32,25 +33,8 @@ Pieces read_pieces(const std::string& content, std::size_t block, std::size_t ca
     return pieces;
 }
 
-// The same pieces as text mode and fgets make them, one character at a time.
 Pieces model_pieces(const std::string& content, std::size_t capacity = 260) {
-    std::string text;
-    for (std::size_t i = 0; i < content.size(); ++i) {
-        if (content[i] == '\x1a') break;
-        if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') continue;
-        text += content[i];
-    }
-    Pieces pieces;
-    std::string piece;
-    for (char c : text) {
-        piece += c;
-        if (c == '\n' || piece.size() == capacity - 1) {
-            pieces.push_back(piece);
-            piece.clear();
-        }
-    }
-    if (!piece.empty()) pieces.push_back(piece);
-    return pieces;
+    return plain_pieces(content, capacity);
 }
 
 struct ReaderCase {

@@ -1,0 +1,31 @@
+// Any text as a header line: the code is 0 or a column's, and 0 only when
+// every column word begins its token.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "stats/observation.h"
+#include "support/plain_line.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const char* const words[17] = {
+        "day", "month", "year", "hour", "minute", "temperature", "humidity", "dewpoint",
+        "barometer", "windspeed", "gustspeed", "direction", "rainlastmin", "dailyrain",
+        "monthlyrain", "yearlyrain", "heatindex"};
+    char line[LINE_BUFFER_SIZE];
+    std::size_t length = size < sizeof line - 1 ? size : sizeof line - 1;
+    std::memcpy(line, data, length);
+    line[length] = '\0';
+    trim_line_end(line);
+    std::uint32_t code = test_header(line);
+    if (code > 17) std::abort();
+    const char* p = line;
+    std::uint32_t plain = 0;
+    for (std::uint32_t i = 0; i < 17 && !plain; ++i) {
+        if (i) p = plain_next_token(p);
+        if (std::strncmp(p, words[i], std::strlen(words[i])) != 0) plain = i + 1;
+    }
+    if (code != plain) std::abort();
+    return 0;
+}
