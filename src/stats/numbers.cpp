@@ -1,8 +1,7 @@
-// The full conversions. Integers: white space, a sign and decimal digits,
-// saturating. Reals: a decimal with at most 19 significant digits whose
-// value and power of ten are both exact doubles is one correctly rounded
-// multiplication or division; everything else (hex, inf, nan, long or
-// extreme numbers) is left to the C runtime's strtod.
+// The full conversions, for whatever the quick paths in numbers.h do not
+// take. Integers: white space, a sign and decimal digits, saturating at
+// the 32-bit range as the Windows C runtime's atoi does. Reals: the C
+// runtime's strtod itself, for exponents, hex, inf, nan and long numbers.
 #include "numbers.h"
 
 #include <cstdlib>
@@ -10,18 +9,6 @@
 namespace {
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-bool is_digit(char c) { return is_decimal(c); }
-constexpr int LARGEST_EXACT_POWER = 22;
-constexpr std::uint64_t LARGEST_EXACT_INTEGER = std::uint64_t(1) << 53;
-constexpr int MOST_SIGNIFICANT_DIGITS = 19;
-
-double runtime_strtod(const char* text, const char** end) {
-    char* stop = nullptr;
-    double value = std::strtod(text, &stop);
-    if (end) *end = stop;
-    return value;
-}
 
 }  // namespace
 
@@ -37,7 +24,7 @@ std::int32_t parse_int_fully(const char* text, const char** end) {
     if (*cursor == '-' || *cursor == '+') negative = *cursor++ == '-';
     const char* digits = cursor;
     std::int64_t value = 0;
-    for (; is_digit(*cursor); ++cursor) {
+    for (; is_decimal(*cursor); ++cursor) {
         // Past the range the value stays put; the digits are still consumed.
         if (value <= INT32_MAX) value = value * 10 + (*cursor - '0');
     }
@@ -49,52 +36,8 @@ std::int32_t parse_int_fully(const char* text, const char** end) {
 }
 
 double parse_real_fully(const char* text, const char** end) {
-    const char* cursor = text;
-    bool negative = false;
-    if (*cursor == '-' || *cursor == '+') negative = *cursor++ == '-';
-    if (cursor[0] == '0' && (cursor[1] == 'x' || cursor[1] == 'X'))
-        return runtime_strtod(text, end);
-
-    std::uint64_t mantissa = 0;
-    int significant = 0;
-    int exponent = 0;
-    int digits = 0;
-    for (; is_digit(*cursor); ++cursor, ++digits) {
-        if (mantissa || *cursor != '0') {
-            mantissa = mantissa * 10 + std::uint64_t(*cursor - '0');
-            if (++significant > MOST_SIGNIFICANT_DIGITS) return runtime_strtod(text, end);
-        }
-    }
-    if (*cursor == '.') {
-        ++cursor;
-        for (; is_digit(*cursor); ++cursor, ++digits) {
-            if (mantissa || *cursor != '0') {
-                mantissa = mantissa * 10 + std::uint64_t(*cursor - '0');
-                if (++significant > MOST_SIGNIFICANT_DIGITS) return runtime_strtod(text, end);
-            }
-            --exponent;
-        }
-    }
-    if (digits == 0) return runtime_strtod(text, end);
-    if (*cursor == 'e' || *cursor == 'E') {
-        const char* power = cursor + 1;
-        bool negative_power = false;
-        if (*power == '-' || *power == '+') negative_power = *power++ == '-';
-        if (is_digit(*power)) {
-            int value = 0;
-            for (; is_digit(*power); ++power)
-                if (value < 100000) value = value * 10 + (*power - '0');
-            exponent += negative_power ? -value : value;
-            cursor = power;
-        }
-    }
-    if (end) *end = cursor;
-    if (mantissa == 0) return negative ? -0.0 : 0.0;
-    if (mantissa > LARGEST_EXACT_INTEGER || exponent < -LARGEST_EXACT_POWER ||
-        exponent > LARGEST_EXACT_POWER)
-        return runtime_strtod(text, end);
-    double value = static_cast<double>(mantissa);
-    value = exponent < 0 ? value / EXACT_POWERS_OF_TEN[-exponent]
-                         : value * EXACT_POWERS_OF_TEN[exponent];
-    return negative ? -value : value;
+    char* stop = nullptr;
+    double value = std::strtod(text, &stop);
+    if (end) *end = stop;
+    return value;
 }

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The full conversions: white space, signs, every digit count, exponents,
-// and for reals the C runtime's strtod for what is not a plain decimal.
+// The full conversions: for integers white space, signs and any number of
+// digits, saturating; for reals the C runtime's strtod itself.
 std::int32_t parse_int_fully(const char* text, const char** end);
 double parse_real_fully(const char* text, const char** end);
 

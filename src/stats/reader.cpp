@@ -50,34 +50,18 @@ inline const char* after_token(const char* position) {
     return position;
 }
 
-// Each returns where the next column starts. Most columns are written as
-// a station writes them: a minus perhaps, digits, for a real one decimal,
-// and one blank before the next token; those take the shortest way. Any
-// other plain number starts at the token's first character and covers
-// token characters alone, so the next token is sought from where the
-// number ended, which finds the same token as from the start.
-inline unsigned digit_value(char c) { return unsigned(static_cast<unsigned char>(c)) - '0'; }
-
+// Each returns where the next column starts. A plain number starts at the
+// token's first character and covers token characters alone, so the next
+// token is sought from where the number ended, which finds the same token
+// as from the start; anything else takes the full conversion.
 inline const char* int_column(const char* position, std::int32_t* value) {
-    const char* cursor = position;
-    bool negative = *cursor == '-';
-    cursor += negative;
-    unsigned digit = digit_value(*cursor);
-    if (digit <= 9) {
-        const char* digits = cursor;
-        std::uint32_t magnitude = digit;
-        while ((digit = digit_value(*++cursor)) <= 9) magnitude = magnitude * 10 + digit;
-        // Nine digits cannot leave the range.
-        if (cursor[0] == ' ' && cursor[1] > ' ' && cursor - digits <= 9) {
-            *value = negative ? -std::int32_t(magnitude) : std::int32_t(magnitude);
-            return cursor + 1;
-        }
-    }
     const char* end;
     if (parse_plain_int(position, value, &end)) return after_token(end);
     *value = parse_int_fully(position, nullptr);
     return after_token(position);
 }
+
+inline unsigned digit_value(char c) { return unsigned(static_cast<unsigned char>(c)) - '0'; }
 
 // Returns true after reading a decimal as a station writes it at
 // `position`, a minus perhaps, up to 14 digits and one decimal, into
