@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/fuzz_text.h"
+
 #include "stats/observation.h"
 #include "support/plain_line.h"
 
@@ -17,9 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reset = true;
     }
     char line[LINE_BUFFER_SIZE];
-    std::size_t length = size < sizeof line - 1 ? size : sizeof line - 1;
-    std::memcpy(line, data, length);
-    line[length] = '\0';
+    fuzz_text(data, size, line, sizeof line);
 
     ObservationRecord record;
     std::memset(&record, 0x5A, sizeof record);

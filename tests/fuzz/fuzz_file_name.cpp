@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "support/fuzz_text.h"
 #include <string>
 
 #include "discovery/discovery.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     char name[win::MAX_PATH];
-    std::size_t length = size < sizeof name - 1 ? size : sizeof name - 1;
-    std::memcpy(name, data, length);
-    name[length] = '\0';
+    fuzz_text(data, size, name, sizeof name);
     LogFileEntry entry;
     std::memset(&entry, 0xA5, sizeof entry);
     read_date_from_name(name, &entry);

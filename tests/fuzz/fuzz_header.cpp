@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/fuzz_text.h"
+
 #include "stats/observation.h"
 #include "support/plain_line.h"
 
@@ -14,9 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "barometer", "windspeed", "gustspeed", "direction", "rainlastmin", "dailyrain",
         "monthlyrain", "yearlyrain", "heatindex"};
     char line[LINE_BUFFER_SIZE];
-    std::size_t length = size < sizeof line - 1 ? size : sizeof line - 1;
-    std::memcpy(line, data, length);
-    line[length] = '\0';
+    fuzz_text(data, size, line, sizeof line);
     trim_line_end(line);
     std::uint32_t code = test_header(line);
     if (code > 17) std::abort();

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "discovery/discovery.h"
+#include "support/fuzz_text.h"
 #include "platform/platform.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -34,11 +35,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t SPEC = 1024;
-    std::size_t length = size < SPEC - 1 ? size : SPEC - 1;
     char text[SPEC];
-    std::memcpy(text, data, length);
-    text[length] = '\0';
-    length = std::strlen(text);
+    std::size_t length = fuzz_text(data, size, text, SPEC);
 
     char full[300];
     std::memset(full, '#', sizeof full);
