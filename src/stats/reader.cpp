@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../platform/console.h"
 #include "../platform/platform.h"
 #include "numbers.h"
-#include "../platform/console.h"
 #include "observation.h"
 #include "text_reader.h"
 
