@@ -69,17 +69,6 @@ inline bool parse_plain_real(const char* text, double* value, const char** end) 
         mantissa = mantissa * 10 + digit;
     std::size_t digits = std::size_t(cursor - whole_digits);
     if (*cursor == '.') {
-        // What follows the first decimal is looked at only when there is one:
-        // the text may end right after the point.
-        unsigned tenths = unsigned(static_cast<unsigned char>(cursor[1])) - '0';
-        unsigned after = tenths <= 9 ? unsigned(static_cast<unsigned char>(cursor[2])) : 0;
-        if (tenths <= 9 && after - '0' > 9 && (after | 0x20) != 'e' && digits < 15) {
-            // One decimal, as a station writes its values.
-            *end = cursor + 2;
-            double magnitude = double(std::int64_t(mantissa * 10 + tenths)) / 10.0;
-            *value = negative ? -magnitude : magnitude;
-            return true;
-        }
         const char* fraction_digits = ++cursor;
         while ((digit = unsigned(static_cast<unsigned char>(*cursor)) - '0') <= 9) {
             mantissa = mantissa * 10 + digit;
