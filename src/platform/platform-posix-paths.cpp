@@ -213,6 +213,8 @@ std::size_t root_length(const char* full) {
 }
 
 std::size_t full_windows_path(const char* path, char* full) {
+    // Process-wide work space, like the rest of the run's state: a few
+    // pages that need not sit on the stack of every path lookup.
     static SplitPath split;
     std::size_t length = std::strlen(path);
     if (length == 0 || length >= HOST_PATH_CAPACITY) return 0;
