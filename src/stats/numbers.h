@@ -16,23 +16,38 @@ double parse_real_fully(const char* text, const char** end);
 
 inline bool is_decimal(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
-// Returns true after converting the plain integer at `text` (a minus and
-// at most nine digits, nothing before them) into `value`, with `end` after it.
-// Returns false for anything else, which parse_int_fully then takes.
-inline bool parse_plain_int(const char* text, std::int32_t* value, const char** end) {
+// A minus, if any, and the run of decimal digits after it, shared by the
+// quick conversions: `start` is the first digit, `end` the position after
+// the run (null when no digit starts it) and `value` the run's value. A
+// run too long wraps round; the callers refuse it by its length.
+struct DigitRun {
+    const char* start;
+    const char* end;
+    std::uint64_t value;
+    bool negative;
+};
+
+inline DigitRun read_digit_run(const char* text) {
     const char* cursor = text;
     bool negative = *cursor == '-';
     cursor += negative;
     unsigned digit = unsigned(static_cast<unsigned char>(*cursor)) - '0';
-    if (digit > 9) return false;
-    const char* digits = cursor;
-    std::uint32_t magnitude = digit;
+    if (digit > 9) return {cursor, nullptr, 0, negative};
+    std::uint64_t run = digit;
     while ((digit = unsigned(static_cast<unsigned char>(*++cursor)) - '0') <= 9)
-        magnitude = magnitude * 10 + digit;
+        run = run * 10 + digit;
+    return {text + negative, cursor, run, negative};
+}
+
+// Returns true after converting the plain integer at `text` (a minus and
+// at most nine digits, nothing before them) into `value`, with `end` after it.
+// Returns false for anything else, which parse_int_fully then takes.
+inline bool parse_plain_int(const char* text, std::int32_t* value, const char** end) {
+    DigitRun run = read_digit_run(text);
     // Nine digits cannot leave the range.
-    if (cursor - digits > 9) return false;
-    *end = cursor;
-    *value = negative ? -std::int32_t(magnitude) : std::int32_t(magnitude);
+    if (!run.end || run.end - run.start > 9) return false;
+    *end = run.end;
+    *value = run.negative ? -std::int32_t(run.value) : std::int32_t(run.value);
     return true;
 }
 
@@ -58,22 +73,16 @@ inline bool parse_plain_real(const char* text, double* value, const char** end) 
     // Fifteen digits make an exact integer mantissa, and a power of ten up
     // to 10^15 is exact too, so one division is correctly rounded, as
     // strtod is.
-    const char* cursor = text;
-    bool negative = *cursor == '-';
-    cursor += negative;
-    unsigned digit = unsigned(static_cast<unsigned char>(*cursor)) - '0';
-    if (digit > 9) return false;
-    const char* whole_digits = cursor;
-    std::uint64_t mantissa = digit;
-    while ((digit = unsigned(static_cast<unsigned char>(*++cursor)) - '0') <= 9)
-        mantissa = mantissa * 10 + digit;
-    std::size_t digits = std::size_t(cursor - whole_digits);
+    DigitRun run = read_digit_run(text);
+    if (!run.end) return false;
+    bool negative = run.negative;
+    std::uint64_t mantissa = run.value;
+    const char* cursor = run.end;
+    std::size_t digits = std::size_t(cursor - run.start);
     if (*cursor == '.') {
         const char* fraction_digits = ++cursor;
-        while ((digit = unsigned(static_cast<unsigned char>(*cursor)) - '0') <= 9) {
+        for (unsigned digit; (digit = unsigned(static_cast<unsigned char>(*cursor)) - '0') <= 9; ++cursor)
             mantissa = mantissa * 10 + digit;
-            ++cursor;
-        }
         std::size_t fraction = std::size_t(cursor - fraction_digits);
         digits += fraction;
         if (digits > 15 || (*cursor | 0x20) == 'e') return false;

@@ -61,26 +61,21 @@ inline const char* int_column(const char* position, std::int32_t* value) {
     return after_token(position);
 }
 
-inline unsigned digit_value(char c) { return unsigned(static_cast<unsigned char>(c)) - '0'; }
-
 // Returns true after reading a decimal as a station writes it at
 // `position`, a minus perhaps, up to 14 digits and one decimal, into
 // `value`, with `end` after it. Whether strtod would stop there too is for
 // the caller to see from what follows. The mantissa and the division are
 // exact before rounding, so the value is strtod's to the bit.
 inline bool station_decimal(const char* position, double* value, const char** end) {
-    const char* cursor = position;
-    bool negative = *cursor == '-';
-    cursor += negative;
-    unsigned digit = digit_value(*cursor);
-    if (digit > 9) return false;
-    const char* digits = cursor;
-    std::uint64_t mantissa = digit;
-    while ((digit = digit_value(*++cursor)) <= 9) mantissa = mantissa * 10 + digit;
-    if (cursor[0] != '.' || (digit = digit_value(cursor[1])) > 9 || cursor - digits >= 15)
+    DigitRun run = read_digit_run(position);
+    const char* cursor = run.end;
+    unsigned tenths;
+    if (!cursor || cursor[0] != '.' ||
+        (tenths = unsigned(static_cast<unsigned char>(cursor[1])) - '0') > 9 ||
+        cursor - run.start >= 15)
         return false;
-    double magnitude = double(std::int64_t(mantissa * 10 + digit)) / 10.0;
-    *value = negative ? -magnitude : magnitude;
+    double magnitude = double(std::int64_t(run.value * 10 + tenths)) / 10.0;
+    *value = run.negative ? -magnitude : magnitude;
     *end = cursor + 2;
     return true;
 }

@@ -15,9 +15,11 @@ namespace {
 
 constexpr char CTRL_Z = 0x1A;
 
-// Puts back the byte that the last piece's terminator covered.
+// Puts back the byte that the last piece handed out in place covered.
 void uncover(TextReader* reader) {
+    if (!reader->covering) return;
     reader->buffer[reader->start] = reader->covered;
+    reader->covering = false;
 }
 
 // Moves the bytes not yet handed out to the front and reads more behind
@@ -98,7 +100,7 @@ void open_text_reader(TextReader* reader, int fd) {
     reader->start = 0;
     reader->end = 0;
     reader->first_nul = 0;
-    reader->covered = reader->buffer[0];
+    reader->covering = false;
 }
 
 int read_text_piece(TextReader* reader, char* line, std::size_t capacity) {
@@ -107,13 +109,11 @@ int read_text_piece(TextReader* reader, char* line, std::size_t capacity) {
     if (most > TEXT_READER_LONGEST_PIECE) most = TEXT_READER_LONGEST_PIECE;
     std::size_t length;
     std::size_t raw = next_piece(reader, most, &length);
-    reader->covered = reader->buffer[reader->start];
     if (raw == 0) return -1;
     std::memcpy(line, reader->buffer + reader->start, length);
     if (length < raw) line[length - 1] = '\n';
     line[length] = '\0';
     consume(reader, raw);
-    reader->covered = reader->buffer[reader->start];
     return int(length);
 }
 
@@ -121,15 +121,13 @@ char* take_text_piece(TextReader* reader, std::size_t* length, bool* holds_nul) 
     uncover(reader);
     std::size_t translated;
     std::size_t raw = next_piece(reader, TEXT_READER_LONGEST_PIECE, &translated);
-    if (raw == 0) {
-        reader->covered = reader->buffer[reader->start];
-        return nullptr;
-    }
+    if (raw == 0) return nullptr;
     char* piece = reader->buffer + reader->start;
     *length = raw;
     *holds_nul = reader->first_nul < reader->start + raw;
     consume(reader, raw);
     reader->covered = reader->buffer[reader->start];
+    reader->covering = true;
     reader->buffer[reader->start] = '\0';
     return piece;
 }

@@ -17,7 +17,8 @@ struct TextReader {
     std::size_t start;    // first byte not yet handed out
     std::size_t end;      // end of the bytes read, up to any Ctrl-Z
     std::size_t first_nul;  // first NUL at or after start, or end when none
-    char covered;         // the byte that a piece's terminator covers
+    bool covering;        // a piece's terminator stands at buffer[start]
+    char covered;         // the byte it stands on
     // One more byte, for the terminator of a piece at the very end.
     char buffer[TEXT_READER_BUFFER_SIZE + 1];
 };
