@@ -48,12 +48,16 @@ void append_entry(LogFileEntry* entry) {
     log_file_list_tail = entry;
 }
 
+// Returns minus the errno value that stands for a failed search.
+int search_failure(win::DWORD error) {
+    return error == win::ERROR_ACCESS_DENIED ? -EACCES : -EIO;
+}
+
 // Returns what a search that could not start means for the run: 0 when
 // nothing matched or the folder is missing, else minus an errno value.
 int search_start_failure(win::DWORD error) {
     if (error == win::ERROR_FILE_NOT_FOUND || error == win::ERROR_PATH_NOT_FOUND) return 0;
-    if (error == win::ERROR_ACCESS_DENIED) return -EACCES;
-    return -EIO;
+    return search_failure(error);
 }
 
 }  // namespace
@@ -102,6 +106,9 @@ int collect_log_files(const char* spec) {
         }
         append_entry(entry);
     } while (win::FindNextFileA(search, &search_record));
+    // Only "no more files" is the end of the folder; any other failure
+    // leaves the list partial, and a partial list must not pass for all.
+    win::DWORD error = win::GetLastError();
     win::FindClose(search);
-    return 0;
+    return error == win::ERROR_NO_MORE_FILES ? 0 : search_failure(error);
 }

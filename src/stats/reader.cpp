@@ -201,6 +201,11 @@ int process_log_file(const char* name) {
     std::uint32_t mismatch = test_header(line_buffer);
     if (mismatch) console_print("line parse error [%u]: %s\n", mismatch, name);
     else read_data_lines();
+    // A read that failed part way must not pass for the end of the file:
+    // the extremes so far stay, and the file is reported like one whose
+    // first line could not be read. A failed close loses nothing.
+    int error = text_reader.read_error;
+    if (error) console_print("%3u: %s\n", unsigned(error), name);
     win::_close(fd);
-    return 0;
+    return error;
 }

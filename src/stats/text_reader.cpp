@@ -7,6 +7,7 @@
 // after that translation, as fgets counts them.
 #include "text_reader.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "../platform/platform.h"
@@ -36,6 +37,7 @@ void refill(TextReader* reader) {
         char* block = reader->buffer + reader->end;
         int got = win::_read(reader->fd, block, unsigned(TEXT_READER_BUFFER_SIZE - reader->end));
         if (got <= 0) {
+            if (got < 0) reader->read_error = errno ? errno : EIO;
             reader->at_end = true;
             break;
         }
@@ -76,6 +78,12 @@ inline std::size_t next_piece(TextReader* reader, std::size_t most, std::size_t*
         }
         // No line end within reach: a piece of plain characters, or the
         // rest of the file. A CR at its end is lone, since no LF follows.
+        // A rest that a failed read cut short is not a line: fgets would
+        // give nothing for it either.
+        if (waiting < most && reader->read_error) {
+            *length = 0;
+            return 0;
+        }
         *length = waiting < most ? waiting : most;
         return *length;
     }
@@ -97,6 +105,7 @@ inline void consume(TextReader* reader, std::size_t raw) {
 void open_text_reader(TextReader* reader, int fd) {
     reader->fd = fd;
     reader->at_end = false;
+    reader->read_error = 0;
     reader->start = 0;
     reader->end = 0;
     reader->first_nul = 0;

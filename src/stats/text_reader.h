@@ -14,6 +14,7 @@ constexpr std::size_t TEXT_READER_LONGEST_PIECE = 259;
 struct TextReader {
     int fd;
     bool at_end;          // no further bytes will be read from the file
+    int read_error;       // errno of the read that failed, 0 when none did
     std::size_t start;    // first byte not yet handed out
     std::size_t end;      // end of the bytes read, up to any Ctrl-Z
     std::size_t first_nul;  // first NUL at or after start, or end when none
@@ -30,7 +31,8 @@ void open_text_reader(TextReader* reader, int fd);
 // it: the characters up to and including the next LF, at most
 // `capacity` - 1 of them (at most TEXT_READER_LONGEST_PIECE), counted
 // after CR LF became LF. Returns -1 when nothing is left; errno then tells
-// a read error from the end.
+// a read error from the end. After a failed read the bytes already read
+// are still handed out, but not a piece that the failure cut short.
 int read_text_piece(TextReader* reader, char* line, std::size_t capacity);
 
 // The same piece as read_text_piece with a capacity of 260 gives, left in
