@@ -187,6 +187,31 @@ TEST(ReadFile, OutcomesAndMessages) {
     EXPECT_EQ(extremes.max_gust.gustspeed, 7.4);
 }
 
+// A read that fails part way is not the end of the file: the lines before
+// it count, the file is reported failed, and a line it cut short is not
+// read as a line.
+TEST(ReadFile, ReadFailurePartWay) {
+    const std::string lines = std::string(HEADER) + "\r\n" + EXAMPLE + "\r\n";
+    std::string full_piece = "5 8 2023 14 30 30.0";
+    full_piece += std::string(259 - full_piece.size(), ' ');
+    const struct {
+        std::string content;
+        double max_temperature;
+    } cases[] = {
+        {lines, 24.5},
+        {lines + "5 8 2023 14 30 99", 24.5},
+        {lines + "5 8 2023 14 30 99\r", 24.5},
+        // A piece as long as the line buffer holds is whole without more.
+        {lines + full_piece, 30.0},
+    };
+    for (const auto& c : cases) {
+        int result = -1;
+        EXPECT_EQ(read_file_printing(c.content, &result, EIO), "\r[\\]  5: 82023lg.txt\n") << c.content;
+        EXPECT_EQ(result, EIO);
+        EXPECT_EQ(extremes.max_temperature.temperature, c.max_temperature) << c.content;
+    }
+}
+
 TEST(ReadFile, OpenFailureShowsTheJoinedPath) {
     fake_open_failure(ENOENT);
     std::strcpy(directory_prefix, "C:\\logs\\");
