@@ -28,12 +28,13 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   install(TARGETS stalvik RUNTIME DESTINATION .)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/README.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
-  # Spelt out rather than left to CPack's guess, since the zip's name is
-  # what the download page links to.
+  # Spelt out rather than left to CPack's guess: stalvik-VERSION-win64.zip
+  # is the name the README and the packaging test give.
   set(CPACK_SYSTEM_NAME win64)
 else()
-  # The installed README names the version in its title; the copy is
-  # rewritten only when it changes, so installs stay up to date.
+  # The installed README names the version in its title. The copy is
+  # replaced only when its text changes, so an install after an unchanged
+  # configure finds it up to date.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
   file(READ README.md STALVIK_README)
   string(REGEX REPLACE "^# stalvik\n" "# stalvik ${PROJECT_VERSION}\n" STALVIK_README "${STALVIK_README}")
@@ -59,11 +60,14 @@ else()
   # Only the packages take the compressed page: a full install leaves it out.
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/stalvik.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT packed_manual EXCLUDE_FROM_ALL)
+  # The packages take the program's files and the compressed page, but
+  # not the plain one.
   set(CPACK_INSTALL_CMAKE_PROJECTS
     "${CMAKE_BINARY_DIR};stalvik;program;/"
     "${CMAKE_BINARY_DIR};stalvik;packed_manual;/")
 
   set(CPACK_GENERATOR DEB TGZ)
+  # Packaged binaries go without their symbol table, as Debian's do.
   set(CPACK_STRIP_FILES ON)
   # stalvik_VERSION_amd64.deb, as Debian names packages.
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
