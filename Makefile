@@ -5,7 +5,7 @@ BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 STATION := $(CURDIR)/examples/station
 
-.PHONY: all demo test test-sanitize fuzz bench build build-windows clean
+.PHONY: all demo test test-sanitize fuzz bench build build-windows clean install package test-package
 
 FUZZ_SECONDS ?= 60
 
@@ -40,6 +40,20 @@ fuzz:
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_data_line fuzz_header fuzz_file_name \
 		fuzz_text_reader fuzz_paths
 	@tools/fuzz-all build-fuzz $(FUZZ_SECONDS)
+
+# The native build's files under $(DESTDIR)$(PREFIX).
+PREFIX ?= /usr/local
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+# The Windows zip in build-windows/, the .deb and the .tar.gz in build/.
+package: build build-windows
+	@cd build && cpack
+	@cd build-windows && cpack
+
+# Builds the packages and runs what they hold; needs the Windows build.
+test-package:
+	@tests/package/check-packages
 
 bench: build
 	@bench/run build
