@@ -5,7 +5,7 @@ BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 STATION := $(CURDIR)/examples/station
 
-.PHONY: all demo test test-sanitize fuzz bench build build-windows clean install package test-package
+.PHONY: all demo test test-sanitize fuzz bench build build-windows clean install package test-package coverage
 
 FUZZ_SECONDS ?= 60
 
@@ -54,6 +54,10 @@ package: build build-windows
 # Builds the packages and runs what they hold; needs the Windows build.
 test-package:
 	@tests/package/check-packages
+
+# Line and branch coverage of src/ by the native tests, in build-coverage/.
+coverage:
+	@tools/coverage
 
 bench: build
 	@bench/run build
