@@ -33,6 +33,8 @@ constexpr std::uint32_t SEARCH_MAGIC = 0x53524348;
 
 char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
+char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
 // Returns true when `name` matches `mask`, whose '*' stands for any run of
 // characters and '?' for one, without regard to ASCII case.
 bool mask_matches(const char* mask, const char* name) {
@@ -80,13 +82,15 @@ int dot_rank(const char* name) {
     return 2;
 }
 
+// Names compare by their upper-case forms, as NTFS and Wine order them:
+// "_" (0x5F) comes after every letter, not between the two cases.
 bool delivered_before(const FoundEntry& a, const FoundEntry& b) {
     int rank_a = dot_rank(a.name), rank_b = dot_rank(b.name);
     if (rank_a != rank_b) return rank_a < rank_b;
     for (const char *x = a.name, *y = b.name;; ++x, ++y) {
-        unsigned char lx = static_cast<unsigned char>(lower_ascii(*x));
-        unsigned char ly = static_cast<unsigned char>(lower_ascii(*y));
-        if (lx != ly) return lx < ly;
+        unsigned char ux = static_cast<unsigned char>(upper_ascii(*x));
+        unsigned char uy = static_cast<unsigned char>(upper_ascii(*y));
+        if (ux != uy) return ux < uy;
         if (!*x) break;
     }
     return std::strcmp(a.name, b.name) < 0;

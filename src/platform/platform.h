@@ -13,9 +13,10 @@
 // Promises made on every platform:
 //   - The functions never change errno, except _stat, _open, _read and
 //     _close, which set it as the C runtime does.
-//   - The file search delivers entries sorted by name without regard to
-//     ASCII case, with "." and ".." first where the pattern matches them
-//     (never at a drive root); entries that cannot be examined are skipped.
+//   - The file search delivers entries sorted by the ASCII upper-case form
+//     of their names, names equal in it by their bytes, with "." and ".."
+//     first where the pattern matches them (never at a drive root); entries
+//     that cannot be examined are skipped.
 //   - Opening never blocks: a FIFO or a device is refused like a folder,
 //     with errno EACCES.
 //   - Every call goes through one record of function pointers, file_system,

@@ -66,6 +66,15 @@ TEST(FileSearch, Table) {
         {logs + "loop1", {}, win::ERROR_FILE_NOT_FOUND, win::ERROR_NO_MORE_FILES},
         {FIXTURE + "\\nofolder\\*", {}, win::ERROR_PATH_NOT_FOUND},
         {logs, {}, win::ERROR_FILE_NOT_FOUND},
+        {logs + "B.TXT**", {{"b.txt", 0x20, 3}}, win::ERROR_NO_MORE_FILES},
+        // Names in the order of their upper-case forms, as NTFS and Wine keep
+        // them, so "Z" comes before "_"; names equal but for case by their bytes.
+        {FIXTURE + "\\order\\*.txt",
+         {{"AB.txt", 0x20, 0}, {"Ab.txt", 0x20, 0}, {"ab.txt", 0x20, 0}, {"aZb.txt", 0x20, 0},
+          {"a_b.txt", 0x20, 0}, {"zz.txt", 0x20, 0}, {"_z.txt", 0x20, 0}},
+         win::ERROR_NO_MORE_FILES},
+        {"", {}, win::ERROR_PATH_NOT_FOUND},
+        {"Q:\\*", {}, win::ERROR_PATH_NOT_FOUND},
     };
     for (const SearchCase& c : cases) {
         errno = 77;
@@ -86,6 +95,30 @@ TEST(FileSearch, DriveRootHasNoDotEntries) {
         if (f.name == "stalvik-fixture") fixture_seen = true;
     }
     EXPECT_TRUE(fixture_seen);
+}
+
+TEST(FileSearch, AFolderOfManyEntries) {
+    std::vector<Found> expected;
+    for (int i = 100; i < 250; ++i) {
+        expected.push_back({"N" + std::to_string(i) + ".TXT", 0x20, 0});
+        expected.push_back({"n" + std::to_string(i) + ".txt", 0x20, 0});
+    }
+    win::DWORD error = 0;
+    EXPECT_EQ(search(FIXTURE + "\\many\\*.txt", &error), expected);
+    EXPECT_EQ(error, win::ERROR_NO_MORE_FILES);
+}
+
+TEST(FileSearch, HandlesThatAreNoSearch) {
+    const win::HANDLE handles[] = {win::INVALID_HANDLE_VALUE, nullptr};
+    for (win::HANDLE handle : handles) {
+        win::WIN32_FIND_DATAA data;
+        errno = 77;
+        EXPECT_FALSE(win::FindNextFileA(handle, &data)) << handle;
+        EXPECT_EQ(win::GetLastError(), 6u) << handle;  // ERROR_INVALID_HANDLE
+        EXPECT_FALSE(win::FindClose(handle)) << handle;
+        EXPECT_EQ(win::GetLastError(), 6u) << handle;
+        EXPECT_EQ(errno, 77) << handle;
+    }
 }
 
 TEST(FileSearch, AccessTimeAsFiletime) {
