@@ -13,6 +13,7 @@ namespace {
 std::vector<FakeEntry> search_entries;
 std::size_t search_next = 0;
 win::DWORD search_error = 0;
+win::DWORD search_end_error = 0;
 win::DWORD last_error = 0;
 int search_token = 0;
 
@@ -41,7 +42,7 @@ win::HANDLE find_first(const char*, win::WIN32_FIND_DATAA* data) {
 
 win::BOOL find_next(win::HANDLE, win::WIN32_FIND_DATAA* data) {
     if (search_next >= search_entries.size()) {
-        last_error = win::ERROR_NO_MORE_FILES;
+        last_error = search_end_error;
         return 0;
     }
     fill(search_entries[search_next++], data);
@@ -76,9 +77,11 @@ int close_file(int) { return 0; }
 
 }  // namespace
 
-void fake_search(const std::vector<FakeEntry>& entries, win::DWORD start_error) {
+void fake_search(const std::vector<FakeEntry>& entries, win::DWORD start_error,
+                 win::DWORD end_error) {
     search_entries = entries;
     search_error = start_error;
+    search_end_error = end_error;
     win::file_system.find_first_file = find_first;
     win::file_system.find_next_file = find_next;
     win::file_system.find_close = find_close;

@@ -14,9 +14,10 @@ struct FakeEntry {
     win::DWORD attributes;
 };
 
-// Makes the file search deliver `entries` in order; with none, the search
-// fails to start with `start_error`.
-void fake_search(const std::vector<FakeEntry>& entries, win::DWORD start_error = 2);
+// Makes the file search deliver `entries` in order, then end with
+// `end_error`; with none, the search fails to start with `start_error`.
+void fake_search(const std::vector<FakeEntry>& entries, win::DWORD start_error = 2,
+                 win::DWORD end_error = win::ERROR_NO_MORE_FILES);
 
 // Makes every _open succeed on `content`, handed out by _read in blocks of
 // at most `block` bytes. `read_error`, when not 0, is the errno of a read

@@ -83,8 +83,9 @@ TEST(DateFilter, AcceptsByYearAndMonth) {
 
 // Runs the enumeration over a scripted search; returns the listed names.
 std::vector<std::string> collect(const std::vector<FakeEntry>& entries, int* result,
-                                 DateFilter filter = {0, 0}, win::DWORD start_error = 2) {
-    fake_search(entries, start_error);
+                                 DateFilter filter = {0, 0}, win::DWORD start_error = 2,
+                                 win::DWORD end_error = win::ERROR_NO_MORE_FILES) {
+    fake_search(entries, start_error, end_error);
     release_log_files();
     date_filter = filter;
     *result = collect_log_files("C:\\logs\\*");
@@ -144,6 +145,26 @@ TEST(Enumeration, ASearchThatCannotStartSpeaksForItself) {
         EXPECT_EQ(result, c.result) << "last error " << c.error;
         EXPECT_TRUE(names.empty());
     }
+}
+
+struct EndFailure {
+    win::DWORD error;
+    int result;
+};
+
+TEST(Enumeration, OnlyNoMoreFilesEndsTheSearch) {
+    // Any other end leaves the list partial, which must not pass for all.
+    const EndFailure cases[] = {{18, 0}, {5, -EACCES}, {2, -EIO}, {21, -EIO}};
+    for (const EndFailure& c : cases) {
+        errno = 0;
+        int result = 1;
+        std::vector<std::string> names =
+            collect({{"12023lg.txt", 0x20}, {"22023lg.txt", 0x20}}, &result, {0, 0}, 2, c.error);
+        EXPECT_EQ(result, c.result) << "last error " << c.error;
+        EXPECT_EQ(names, (std::vector<std::string>{"12023lg.txt", "22023lg.txt"}))
+            << "last error " << c.error;
+    }
+    release_log_files();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Log lines: the header test, data lines into the record, the tokenizer
 // and trimmer, and what the reader does with whole files.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -201,6 +202,8 @@ TEST(ReadFile, ReadFailurePartWay) {
         {lines, 24.5},
         {lines + "5 8 2023 14 30 99", 24.5},
         {lines + "5 8 2023 14 30 99\r", 24.5},
+        // Every whole line before the failure counts, not the first alone.
+        {lines + "6 8 2023 15 0 40.0 61\r\n", 40.0},
         // A piece as long as the line buffer holds is whole without more.
         {lines + full_piece, 30.0},
     };
@@ -210,6 +213,34 @@ TEST(ReadFile, ReadFailurePartWay) {
         EXPECT_EQ(result, EIO);
         EXPECT_EQ(extremes.max_temperature.temperature, c.max_temperature) << c.content;
     }
+}
+
+int opened = 0;
+int count_open(const char*, int) {
+    ++opened;
+    errno = ENOENT;
+    return -1;
+}
+
+TEST(ReadFile, APathTooLongForItsBufferIsNotOpened) {
+    // Cut short, it could name another file.
+    fake_file("");
+    win::file_system.open_file = count_open;
+    opened = 0;
+    std::string prefix = "C:\\" + std::string(1015, 'd') + "\\";
+    std::strcpy(directory_prefix, prefix.c_str());
+    spinner_position = 0;
+    testing::internal::CaptureStdout();
+    errno = 0;
+    int result = process_log_file("82023lg.txt");
+    std::string printed = testing::internal::GetCapturedStdout();
+    restore_platform();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(result, ENAMETOOLONG);
+    std::string joined = (prefix + "\\82023lg.txt").substr(0, PATH_BUFFER_SIZE - 1);
+    char number[16];
+    std::snprintf(number, sizeof number, "%3u: ", unsigned(ENAMETOOLONG));
+    EXPECT_EQ(printed, "\r[\\]" + std::string(number) + joined + "\n");
 }
 
 TEST(ReadFile, OpenFailureShowsTheJoinedPath) {

@@ -44,22 +44,30 @@ struct SearchFailure {
     win::DWORD error;
     const char* line;
     int status;
+    // Entries delivered before the search fails; with none, it cannot start.
+    std::vector<FakeEntry> entries;
 };
 
 TEST(Run, SearchFailuresAndTheirStatus) {
     const SearchFailure cases[] = {
-        {2, "filespec: C:\\Quillerstation\\logfiles\\*lg.txt, 0 found\n", 0},
-        {3, "filespec: C:\\Quillerstation\\logfiles\\*lg.txt, 0 found\n", 0},
-        {5, "filespec: C:\\Quillerstation\\logfiles\\*lg.txt, Permission denied\n", EACCES},
-        {21, "filespec: C:\\Quillerstation\\logfiles\\*lg.txt, Input/output error\n", EIO},
+        {2, "filespec: C:\\Quillerstation\\logfiles\\*lg.txt, 0 found\n", 0, {}},
+        {3, "filespec: C:\\Quillerstation\\logfiles\\*lg.txt, 0 found\n", 0, {}},
+        {5, "filespec: C:\\Quillerstation\\logfiles\\*lg.txt, Permission denied\n", EACCES, {}},
+        {21, "filespec: C:\\Quillerstation\\logfiles\\*lg.txt, Input/output error\n", EIO, {}},
+        // A search that fails part way reads none of what it listed.
+        {5, "filespec: C:\\Quillerstation\\logfiles\\*lg.txt, Permission denied\n", EACCES,
+         {{"12023lg.txt", 0x20}}},
+        {2, "filespec: C:\\Quillerstation\\logfiles\\*lg.txt, Input/output error\n", EIO,
+         {{"12023lg.txt", 0x20}, {"22023lg.txt", 0x20}}},
     };
     for (const SearchFailure& c : cases) {
-        fake_search({}, c.error);
+        fake_search(c.entries, c.error, c.error);
         errno = ENOENT;
         int status = -1;
         EXPECT_EQ(run_printing(&status), std::string("show data for all years\n") + c.line)
-            << "last error " << c.error;
-        EXPECT_EQ(status, c.status) << "last error " << c.error;
+            << "last error " << c.error << " after " << c.entries.size() << " entries";
+        EXPECT_EQ(status, c.status) << "last error " << c.error << " after " << c.entries.size()
+                                    << " entries";
     }
 }
 

@@ -58,6 +58,7 @@ TEST(Sort, UndatedNamesComeFirst) {
 }
 
 TEST(Sort, EmptyAndSingleLists) {
+    EXPECT_EQ(merge_sort_list(nullptr), nullptr);
     EXPECT_EQ(sorted({}), Names{});
     EXPECT_EQ(sorted({"82023lg.txt"}), Names{"82023lg.txt"});
 }

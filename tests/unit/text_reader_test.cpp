@@ -1,6 +1,7 @@
 // The text-mode reader: CR LF as LF, a lone CR kept, Ctrl-Z ending the
 // file, and lines cut in pieces of at most 259 characters, whatever the
 // sizes of the blocks that the file is read in.
+#include <cerrno>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,6 +104,22 @@ TEST(TextReader, LongFileCrossesTheBuffer) {
     for (int i = 0; i < 20000; ++i) content += std::to_string(i) + " 1 2 3\r\n";
     EXPECT_EQ(read_pieces(content, 1 << 16), model_pieces(content));
     EXPECT_EQ(read_pieces(content, 4093), model_pieces(content));
+}
+
+int fail_without_errno(int, void*, unsigned int) {
+    errno = 0;
+    return -1;
+}
+
+TEST(TextReader, AFailedReadWithoutAnErrorNumberIsStillAnError) {
+    // Else the failure would pass for the end of the file.
+    fake_file("");
+    win::file_system.read_file = fail_without_errno;
+    open_text_reader(&reader, win::_open("C:\\x", 0));
+    char line[260];
+    EXPECT_EQ(read_text_piece(&reader, line, sizeof line), -1);
+    EXPECT_EQ(reader.read_error, EIO);
+    restore_platform();
 }
 
 }  // namespace
