@@ -28,6 +28,7 @@ TEST(Open, Table) {
         {logs + "missing.txt", ENOENT, false},
         {FIXTURE + "\\nofolder\\x.txt", ENOENT, false},
         {logs + "dangling", ENOENT, false},
+        {logs + "b.txt\\x", ENOENT, false},
         {files + "loop1", EINVAL, false},
         // The real calls open these and would block or never end.
         {FIXTURE + "\\devices\\fifo.txt", EACCES, true},
@@ -63,17 +64,21 @@ struct StatCase {
     std::string path;
     int result;
     bool folder;
+    bool writable;
 };
 
 TEST(Stat, Table) {
     const StatCase cases[] = {
-        {FIXTURE + "\\logs", 0, true},
-        {FIXTURE + "\\logs\\", -1, false},
-        {FIXTURE + "\\logs\\b.txt", 0, false},
-        {FIXTURE + "\\LOGS\\B.TXT", 0, false},
-        {FIXTURE + "\\logs\\missing", -1, false},
-        {"C:", -1, false},
-        {"C:\\", 0, true},
+        {FIXTURE + "\\logs", 0, true, true},
+        {FIXTURE + "\\logs\\", -1, false, false},
+        {FIXTURE + "\\logs\\b.txt", 0, false, true},
+        {FIXTURE + "\\LOGS\\B.TXT", 0, false, true},
+        {FIXTURE + "\\logs\\A.txt", 0, false, false},
+        {FIXTURE + "\\logs\\missing", -1, false, false},
+        {FIXTURE + "\\logs\\b.txt\\x", -1, false, false},
+        {"C:", -1, false, false},
+        {"C:\\", 0, true, true},
+        {"", -1, false, false},
     };
     for (const StatCase& c : cases) {
         win::FileStatus status = {};
@@ -81,6 +86,9 @@ TEST(Stat, Table) {
         EXPECT_EQ(win::stat_path(c.path.c_str(), &status), c.result) << c.path;
         if (c.result == 0) {
             EXPECT_EQ((status.st_mode & win::FILE_STATUS_FOLDER) != 0, c.folder) << c.path;
+            // _S_IWRITE, unless the file is read-only; _S_IREAD always.
+            EXPECT_EQ((status.st_mode & 0x80) != 0, c.writable) << c.path;
+            EXPECT_NE(status.st_mode & 0x100, 0) << c.path;
         } else {
             EXPECT_EQ(errno, ENOENT) << c.path;
         }
@@ -106,6 +114,9 @@ TEST(ShellPaths, UncAndLocal) {
     EXPECT_FALSE(win::PathIsDirectoryA((FIXTURE + "\\logs\\b.txt").c_str()));
     EXPECT_TRUE(win::PathFileExistsA((FIXTURE + "\\logs\\b.txt").c_str()));
     EXPECT_FALSE(win::PathFileExistsA((FIXTURE + "\\logs\\missing").c_str()));
+    // A drive that no folder stands for.
+    EXPECT_FALSE(win::PathIsDirectoryA("Q:\\x"));
+    EXPECT_FALSE(win::PathFileExistsA("Q:\\x"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The path services: full paths from a current directory, the current
 // directory itself and the current drive.
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,29 @@ TEST(FullPath, TooSmallABufferGivesTheSizeNeeded) {
     EXPECT_STREQ(fits, "C:\\abcde");
 }
 
+TEST(FullPath, FilePartIsTheLastName) {
+    const struct {
+        const char* input;
+        const char* file_part;  // null: none
+    } cases[] = {
+        {"C:\\a\\b.txt", "b.txt"},
+        {"C:\\a\\b\\", nullptr},
+        {"C:\\", nullptr},
+        {"\\\\srv\\share\\x", "x"},
+    };
+    for (const auto& c : cases) {
+        char buffer[300];
+        char* file_part = buffer + 299;
+        ASSERT_NE(win::GetFullPathNameA(c.input, sizeof buffer, buffer, &file_part), 0u) << c.input;
+        if (c.file_part) {
+            EXPECT_STREQ(file_part, c.file_part) << c.input;
+            EXPECT_EQ(file_part + std::strlen(file_part), buffer + std::strlen(buffer)) << c.input;
+        } else {
+            EXPECT_EQ(file_part, nullptr) << c.input;
+        }
+    }
+}
+
 TEST(CurrentDirectory, QueryAndDrive) {
     enter(FIXTURE + "\\cwd");
     char buffer[300];
@@ -101,6 +125,9 @@ TEST(CurrentDirectory, QueryAndDrive) {
     EXPECT_EQ(win::GetCurrentDirectoryA(sizeof buffer, buffer), 3u);
     EXPECT_STREQ(buffer, "C:\\");
     EXPECT_FALSE(win::SetCurrentDirectoryA((FIXTURE + "\\missing").c_str()));
+    EXPECT_FALSE(win::SetCurrentDirectoryA("Q:\\x"));
+    EXPECT_EQ(win::GetCurrentDirectoryA(sizeof buffer, buffer), 3u);
+    EXPECT_STREQ(buffer, "C:\\");
 }
 
 }  // namespace
