@@ -29,6 +29,7 @@ bool is_passed_over(const win::WIN32_FIND_DATAA& found) {
 
 LogFileEntry* new_entry(const win::WIN32_FIND_DATAA& found) {
     LogFileEntry* entry = static_cast<LogFileEntry*>(std::calloc(1, sizeof(LogFileEntry)));
+    // Out of memory ends the run; no test can make these allocations fail.
     if (!entry) std::abort();
     entry->attributes = static_cast<std::uint8_t>(found.dwFileAttributes);
     entry->last_access_time = found.ftLastAccessTime;

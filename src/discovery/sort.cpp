@@ -51,6 +51,7 @@ LogFileEntry* merge_sort_list(LogFileEntry* chain) {
 void sort_log_files() {
     if (!merge_scratch_head) {
         merge_scratch_head = static_cast<LogFileEntry*>(std::malloc(sizeof(LogFileEntry)));
+        // Out of memory ends the run; no test can make this allocation fail.
         if (!merge_scratch_head) std::abort();
         merge_scratch_head->next = nullptr;
     }

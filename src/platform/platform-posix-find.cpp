@@ -96,21 +96,6 @@ bool delivered_before(const FoundEntry& a, const FoundEntry& b) {
     return std::strcmp(a.name, b.name) < 0;
 }
 
-win::DWORD search_error_of(int error) {
-    switch (error) {
-    case EACCES:
-    case EPERM: return win::ERROR_ACCESS_DENIED;
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG: return win::ERROR_PATH_NOT_FOUND;
-    case EMFILE:
-    case ENFILE: return 4;  // ERROR_TOO_MANY_OPEN_FILES
-    case ENOMEM: return 8;  // ERROR_NOT_ENOUGH_MEMORY
-    default: return 31;     // ERROR_GEN_FAILURE
-    }
-}
-
 void fill(const FoundEntry& entry, win::WIN32_FIND_DATAA* data) {
     std::memset(data, 0, sizeof *data);
     data->dwFileAttributes = entry.attributes;
@@ -152,13 +137,15 @@ Search* start_search(const char* pattern) {
     int error = posix::host_path_of(folder_path, host);
     DIR* folder = error ? nullptr : opendir(host);
     if (!folder) {
-        posix::last_error = search_error_of(error ? error : errno);
+        posix::last_error = posix::search_error_of(error ? error : errno);
         return nullptr;
     }
     std::size_t host_length = std::strlen(host);
     if (host[host_length - 1] != '/') host[host_length++] = '/';
 
+    // Out of memory ends the run; no test can make these allocations fail.
     Search* search = static_cast<Search*>(std::calloc(1, sizeof(Search)));
+    if (!search) std::abort();
     std::size_t capacity = 0;
     while (struct dirent* item = readdir(folder)) {
         const char* name = item->d_name;
@@ -204,6 +191,25 @@ Search* search_of(win::HANDLE handle) {
 }
 
 }  // namespace
+
+namespace posix {
+
+win::DWORD search_error_of(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM: return win::ERROR_ACCESS_DENIED;
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG: return win::ERROR_PATH_NOT_FOUND;
+    case EMFILE:
+    case ENFILE: return 4;  // ERROR_TOO_MANY_OPEN_FILES
+    case ENOMEM: return 8;  // ERROR_NOT_ENOUGH_MEMORY
+    default: return 31;     // ERROR_GEN_FAILURE
+    }
+}
+
+}  // namespace posix
 
 namespace posix_calls {
 

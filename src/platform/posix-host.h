@@ -31,6 +31,10 @@ int host_path_of(const char* path, char* host);
 // Returns true when the two names are equal without regard to ASCII case.
 bool same_name_ignoring_case(const char* a, const char* b);
 
+// Returns the last error of a file search whose folder could not be opened
+// for the errno value `error`.
+win::DWORD search_error_of(int error);
+
 }  // namespace posix
 
 // The emulated calls, gathered into win::native_file_system.

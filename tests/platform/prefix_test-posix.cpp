@@ -1,10 +1,16 @@
 // Only on POSIX: where the prefix is, with WINEPREFIX and HOME set, empty
-// or missing, and a drive link that points nowhere.
+// or missing, a drive link that points nowhere, prefixes too long for a
+// host path, a current folder on no drive, and failed folder searches.
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +29,11 @@ std::string host_of(const char* path) {
     char host[posix::HOST_PATH_CAPACITY];
     if (posix::host_path_of(path, host) != 0) return "(unmapped)";
     return host;
+}
+
+int host_error_of(const char* path) {
+    char host[posix::HOST_PATH_CAPACITY];
+    return posix::host_path_of(path, host);
 }
 
 class Prefix : public testing::Test {
@@ -68,6 +79,8 @@ TEST_F(Prefix, WherePrefixAndDrivesAre) {
     }
     put("WINEPREFIX", "/nowhere/prefix");
     EXPECT_EQ(host_of("Z:\\etc\\hostname"), "/etc/hostname");
+    EXPECT_EQ(host_of("Z:\\ETC"), "/etc");
+    EXPECT_EQ(host_of("Z:\\"), "/");
     EXPECT_EQ(host_of("D:\\x"), "(unmapped)");
     EXPECT_EQ(host_of("\\\\srv\\share\\x"), "/nowhere/prefix/dosdevices/unc/srv/share/x");
 }
@@ -89,10 +102,123 @@ TEST_F(Prefix, DriveLinkThatPointsNowhere) {
     EXPECT_EQ(win::GetLastError(), win::ERROR_PATH_NOT_FOUND);
     // Without a z: link the host root is no drive at all.
     EXPECT_EQ(host_of("Z:\\etc"), "(unmapped)");
+    // So no drive holds the current folder.
+    char here[300];
+    EXPECT_EQ(win::GetCurrentDirectoryA(sizeof here, here), 0u);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(win::_getdrive(), 0);
 
     unlink((devices + "/c:").c_str());
     rmdir(devices.c_str());
     rmdir(folder);
+}
+
+// A folder tree under /tmp whose deepest folder's path is `length`
+// characters long; removed again by remove_deep_folder.
+std::vector<std::string> make_deep_folder(std::size_t length) {
+    char base[] = "/tmp/stalvik-deep-XXXXXX";
+    std::vector<std::string> made;
+    if (!mkdtemp(base)) return made;
+    made.push_back(base);
+    while (made.back().size() < length) {
+        std::size_t left = length - made.back().size() - 1;
+        std::string next = made.back() + "/" + std::string(left < 200 ? left : 200, 'd');
+        if (mkdir(next.c_str(), 0755) != 0) break;
+        made.push_back(next);
+    }
+    return made;
+}
+
+void remove_deep_folder(const std::vector<std::string>& made) {
+    for (auto folder = made.rbegin(); folder != made.rend(); ++folder) rmdir(folder->c_str());
+}
+
+TEST_F(Prefix, PrefixesTooLongForAHostPath) {
+    // The host paths are built in 4096 bytes: a prefix that leaves no room
+    // maps no drive, and a name that does not fit is refused, never cut.
+    const std::string nowhere = "/nowhere/";
+    const struct {
+        std::size_t prefix_length;
+        const char* path;
+        int error;
+    } cases[] = {
+        {4080, "C:\\x", 0},
+        {4080, "C:\\Quillerstation\\logfiles", ENAMETOOLONG},
+        {4090, "C:\\x", ENOENT},
+        {4090, "\\\\srv\\share\\x", ENAMETOOLONG},
+        {4100, "C:\\x", ENOENT},
+        {4100, "\\\\srv\\share\\x", ENAMETOOLONG},
+    };
+    for (const auto& c : cases) {
+        std::string prefix = nowhere + std::string(c.prefix_length - nowhere.size(), 'p');
+        put("WINEPREFIX", prefix.c_str());
+        EXPECT_EQ(host_error_of(c.path), c.error) << c.prefix_length << ": " << c.path;
+    }
+    put("WINEPREFIX", (nowhere + std::string(4080 - nowhere.size(), 'p')).c_str());
+    EXPECT_EQ(host_of("C:\\x"), nowhere + std::string(4080 - nowhere.size(), 'p') + "/drive_c/x");
+
+    // A dosdevices folder whose drive links would not fit.
+    std::vector<std::string> made = make_deep_folder(4083);
+    ASSERT_FALSE(made.empty());
+    ASSERT_EQ(made.back().size(), 4083u);
+    std::string devices = made.back() + "/dosdevices";
+    ASSERT_EQ(mkdir(devices.c_str(), 0755), 0);
+    put("WINEPREFIX", made.back().c_str());
+    EXPECT_EQ(host_error_of("C:\\x"), ENOENT);
+    rmdir(devices.c_str());
+    remove_deep_folder(made);
+}
+
+TEST_F(Prefix, CurrentFolderRemoved) {
+    char saved[posix::HOST_PATH_CAPACITY];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    char folder[] = "/tmp/stalvik-gone-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    ASSERT_EQ(chdir(folder), 0);
+    ASSERT_EQ(rmdir(folder), 0);
+    char buffer[300];
+    EXPECT_EQ(win::GetCurrentDirectoryA(sizeof buffer, buffer), 0u);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(win::_getdrive(), 0);
+    // A relative path has nothing to stand on; an absolute one still resolves.
+    EXPECT_EQ(win::GetFullPathNameA("x", sizeof buffer, buffer, nullptr), 0u);
+    EXPECT_EQ(win::GetFullPathNameA("C:\\x", sizeof buffer, buffer, nullptr), 4u);
+    ASSERT_EQ(chdir(saved), 0);
+}
+
+TEST(SearchError, FromTheErrnoOfTheFolder) {
+    const struct {
+        int error;
+        win::DWORD last_error;
+    } cases[] = {
+        {EACCES, win::ERROR_ACCESS_DENIED}, {EPERM, win::ERROR_ACCESS_DENIED},
+        {ENOENT, win::ERROR_PATH_NOT_FOUND}, {ENOTDIR, win::ERROR_PATH_NOT_FOUND},
+        {ELOOP, win::ERROR_PATH_NOT_FOUND}, {ENAMETOOLONG, win::ERROR_PATH_NOT_FOUND},
+        {EMFILE, 4},  {ENFILE, 4},  // ERROR_TOO_MANY_OPEN_FILES
+        {ENOMEM, 8},                // ERROR_NOT_ENOUGH_MEMORY
+        {EIO, 31},    {0, 31},      // ERROR_GEN_FAILURE
+    };
+    for (const auto& c : cases) EXPECT_EQ(posix::search_error_of(c.error), c.last_error) << c.error;
+}
+
+TEST(SearchError, NoDescriptorLeft) {
+    // The lowest free descriptor becomes the limit, so opening the folder
+    // is the call that fails.
+    int lowest = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lowest, 0);
+    close(lowest);
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit low = saved;
+    low.rlim_cur = rlim_t(lowest);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    win::WIN32_FIND_DATAA data;
+    win::HANDLE search = win::FindFirstFileA("C:\\stalvik-fixture\\logs\\*", &data);
+    win::DWORD error = win::GetLastError();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(search, win::INVALID_HANDLE_VALUE);
+    EXPECT_EQ(error, 4u);  // ERROR_TOO_MANY_OPEN_FILES
+    if (search != win::INVALID_HANDLE_VALUE) win::FindClose(search);
 }
 
 }  // namespace
