@@ -123,12 +123,13 @@ struct SplitPath {
     char root[HOST_PATH_CAPACITY];
     const char* names[MAX_COMPONENTS];
     std::size_t count;
+    bool emptied_last;  // the last name was dots and blanks alone
 };
 
 // Adds the names of `text` (separated by either slash) to `split`: "." goes,
 // ".." takes the last name back, and trailing dots and blanks go from the
-// last name and a single trailing dot from the others. Returns false when
-// there are too many names.
+// last name (the one that no separator follows) and a single trailing dot
+// from the others. Returns false when there are too many names.
 bool add_names(SplitPath* split, char* text) {
     char* cursor = text;
     while (*cursor) {
@@ -136,9 +137,7 @@ bool add_names(SplitPath* split, char* text) {
         if (!*cursor) break;
         char* name = cursor;
         while (*cursor && !is_separator(*cursor)) ++cursor;
-        bool last = true;
-        for (char* after = cursor; *after; ++after)
-            if (!is_separator(*after)) last = false;
+        bool last = !*cursor;
         if (*cursor) *cursor++ = '\0';
         if (std::strcmp(name, ".") == 0) continue;
         if (std::strcmp(name, "..") == 0) {
@@ -152,7 +151,12 @@ bool add_names(SplitPath* split, char* text) {
         } else if (length && name[length - 1] == '.') {
             name[--length] = '\0';
         }
-        if (!length) continue;
+        if (!length) {
+            // Only a last name can be emptied; the path then ends in the
+            // separator before it, as on Windows.
+            split->emptied_last = true;
+            continue;
+        }
         if (split->count == MAX_COMPONENTS) return false;
         split->names[split->count++] = name;
     }
@@ -163,6 +167,7 @@ bool add_names(SplitPath* split, char* text) {
 // UNC form, modified in place) into `split`.
 bool split_absolute(SplitPath* split, char* text) {
     split->count = 0;
+    split->emptied_last = false;
     if (is_separator(text[0]) && is_separator(text[1])) {
         char* server = text + 2;
         char* cursor = server;
@@ -270,7 +275,8 @@ std::size_t full_windows_path(const char* path, char* full) {
                 !append(result, sizeof result, split.names[i]))
                 return 0;
         }
-        if (trailing_separator && !append(result, sizeof result, "\\")) return 0;
+        if ((trailing_separator || split.emptied_last) && !append(result, sizeof result, "\\"))
+            return 0;
     }
     std::size_t result_length = std::strlen(result);
     if (result_length >= win::MAX_PATH) return 0;

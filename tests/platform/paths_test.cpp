@@ -47,6 +47,18 @@ TEST(FullPath, FromAFolderOnDriveC) {
         {"/srv//a/./b/../c", "C:\\srv\\a\\c", "Z:\\srv\\a\\c"},
         {"foo. ", here + "\\foo"},
         {"foo.\\bar", here + "\\foo\\bar"},
+        // Dots and blanks go from the end of the last name only, and a last
+        // name of nothing else leaves the separator before it; a name that a
+        // separator follows loses one trailing dot.
+        {"C:\\a\\...", "C:\\a\\"},
+        {"C:\\a\\b\\. .", "C:\\a\\b\\"},
+        {"C:\\a\\b\\.\\ ", "C:\\a\\b\\"},
+        {"C:\\a\\...\\", "C:\\a\\..\\"},
+        {"C:\\a\\b..\\", "C:\\a\\b.\\"},
+        {"C:\\a\\b \\", "C:\\a\\b \\"},
+        {"C:\\a\\ //", "C:\\a\\ \\"},
+        {"C:\\a\\...\\b", "C:\\a\\..\\b"},
+        {"C:\\...", "C:\\"},
         {"\"foo\"", here + "\\\"foo\""},
         {"a\"\"b", here + "\\a\"\"b"},
         {"\\\\server\\share\\x\\..\\..\\..", "\\\\server\\share\\"},
