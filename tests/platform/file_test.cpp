@@ -78,6 +78,9 @@ TEST(Stat, Table) {
         {FIXTURE + "\\logs\\b.txt\\x", -1, false, false},
         {"C:", -1, false, false},
         {"C:\\", 0, true, true},
+        {"C:/", 0, true, true},
+        {FIXTURE + "\\logs/", -1, false, false},
+        {"Q:\\x", -1, false, false},
         {"", -1, false, false},
     };
     for (const StatCase& c : cases) {
