@@ -267,9 +267,10 @@ std::size_t full_windows_path(const char* path, char* full) {
     if (split.count == 0) {
         if (!unc || std::strlen(path) > std::strlen(split.root)) std::strcat(result, "\\");
     } else {
-        // The root and each name come from the text with a separator before
-        // each name, so the result is never longer than the text, which fit:
-        // no test can make these appends fail.
+        // The root and the names come from the text, each name after a
+        // separator and a last separator only where the text has one after
+        // the last name, so the result is never longer than the text, which
+        // fit: no test can make these appends fail.
         for (std::size_t i = 0; i < split.count; ++i) {
             if (!append(result, sizeof result, "\\") ||
                 !append(result, sizeof result, split.names[i]))
