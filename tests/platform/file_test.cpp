@@ -29,6 +29,8 @@ TEST(Open, Table) {
         {FIXTURE + "\\nofolder\\x.txt", ENOENT, false},
         {logs + "dangling", ENOENT, false},
         {logs + "b.txt\\x", ENOENT, false},
+        // A name longer than a folder can hold.
+        {"C:\\" + std::string(256, 'n'), ENOENT, false},
         {files + "loop1", EINVAL, false},
         // The real calls open these and would block or never end.
         {FIXTURE + "\\devices\\fifo.txt", EACCES, true},

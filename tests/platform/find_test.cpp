@@ -71,7 +71,7 @@ TEST(FileSearch, Table) {
         // them, so "Z" comes before "_"; names equal but for case by their bytes.
         {FIXTURE + "\\order\\*.txt",
          {{"AB.txt", 0x20, 0}, {"Ab.txt", 0x20, 0}, {"ab.txt", 0x20, 0}, {"aZb.txt", 0x20, 0},
-          {"a_b.txt", 0x20, 0}, {"zz.txt", 0x20, 0}, {"_z.txt", 0x20, 0}},
+          {"a_b.txt", 0x20, 0}, {"zz.txt", 0x20, 0}, {"_z.txt", 0x20, 0}, {"~y.txt", 0x20, 0}},
          win::ERROR_NO_MORE_FILES},
         {"", {}, win::ERROR_PATH_NOT_FOUND},
         {"Q:\\*", {}, win::ERROR_PATH_NOT_FOUND},
