@@ -75,7 +75,8 @@ bool drive_folder(char letter, char* out) {
 }
 
 // Returns the drive letter (upper case) whose folder holds the host's
-// current directory most closely, or 0; `rest` gets what follows it.
+// current directory most closely, the first of letters on one folder, or
+// 0; `rest` gets what follows it.
 char current_drive(char* rest) {
     char here[HOST_PATH_CAPACITY];
     if (!getcwd(here, sizeof here)) return 0;

@@ -54,6 +54,11 @@ TEST(FileSearch, Table) {
          {{".", 0x10, 0}, {"..", 0x10, 0}, {".hidden", 0x22, 0}, {"12023LG.TXT", 0x20, 0},
           {"A.txt", 0x21, 0}, {"b.txt", 0x20, 3}, {"emptydir", 0x10, 0}, {"sub", 0x10, 0}},
          win::ERROR_NO_MORE_FILES},
+        // Catches "*.*" read as a mask that wants a dot.
+        {logs + "*.*",
+         {{".", 0x10, 0}, {"..", 0x10, 0}, {".hidden", 0x22, 0}, {"12023LG.TXT", 0x20, 0},
+          {"A.txt", 0x21, 0}, {"b.txt", 0x20, 3}, {"emptydir", 0x10, 0}, {"sub", 0x10, 0}},
+         win::ERROR_NO_MORE_FILES},
         {logs + "*lg.txt", {{"12023LG.TXT", 0x20, 0}}, win::ERROR_NO_MORE_FILES},
         {logs + "?.txt", {{"A.txt", 0x21, 0}, {"b.txt", 0x20, 3}}, win::ERROR_NO_MORE_FILES},
         {logs + "B.TXT", {{"b.txt", 0x20, 3}}, win::ERROR_NO_MORE_FILES},

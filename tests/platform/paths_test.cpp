@@ -18,6 +18,13 @@ struct FullPathCase {
     const char* wine_result = nullptr;
 };
 
+// Returns `count` times "\\a".
+std::string many_names(std::size_t count) {
+    std::string names;
+    for (std::size_t i = 0; i < count; ++i) names += "\\a";
+    return names;
+}
+
 // Returns the full path of `input`, or "" when the call gives 0.
 std::string full_path(const std::string& input) {
     char buffer[300];
@@ -74,6 +81,11 @@ TEST(FullPath, FromAFolderOnDriveC) {
         {"", ""},
         {"C:\\" + std::string(255, 'n'), "C:\\" + std::string(255, 'n')},
         {"C:\\" + std::string(256, 'n') + "\\x", ""},
+        // Catches a full path of 260 characters accepted: 259 is the most.
+        {"C:\\" + std::string(256, 'n'), "C:\\" + std::string(256, 'n')},
+        {"C:\\" + std::string(257, 'n'), ""},
+        // Catches more names than the work space holds taken in.
+        {"C:" + many_names(1100), ""},
     };
     for (const FullPathCase& c : cases) {
         errno = 77;

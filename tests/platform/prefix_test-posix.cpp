@@ -1,7 +1,10 @@
 // Only on POSIX: where the prefix is, with WINEPREFIX and HOME set, empty
 // or missing, a drive link that points nowhere, prefixes too long for a
-// host path, a current folder on no drive, and failed folder searches.
+// host path, a current folder on no drive, beside a drive's folder or on two
+// letters, and failed folder searches.
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -219,6 +222,81 @@ TEST(SearchError, NoDescriptorLeft) {
     EXPECT_EQ(search, win::INVALID_HANDLE_VALUE);
     EXPECT_EQ(error, 4u);  // ERROR_TOO_MANY_OPEN_FILES
     if (search != win::INVALID_HANDLE_VALUE) win::FindClose(search);
+}
+
+// A prefix in a fresh folder, removed again with everything in it.
+class ScratchPrefix : public Prefix {
+protected:
+    void SetUp() override {
+        Prefix::SetUp();
+        char folder[] = "/tmp/stalvik-prefix-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        char real[PATH_MAX];
+        ASSERT_NE(realpath(folder, real), nullptr);
+        root = real;
+        ASSERT_NE(getcwd(real, sizeof real), nullptr);
+        saved_directory = real;
+        put("WINEPREFIX", root.c_str());
+    }
+    void TearDown() override {
+        ASSERT_EQ(chdir(saved_directory.c_str()), 0);
+        std::string command = "rm -rf '" + root + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        Prefix::TearDown();
+    }
+    void make_folder(const std::string& name) { ASSERT_EQ(mkdir((root + name).c_str(), 0755), 0); }
+    void make_link(const std::string& target, const std::string& name) {
+        ASSERT_EQ(symlink(target.c_str(), (root + name).c_str()), 0);
+    }
+    // The current directory that the emulation gives for host folder `name`.
+    std::string current_directory_in(const std::string& name) {
+        if (chdir((root + name).c_str()) != 0) return "(chdir failed)";
+        char buffer[300];
+        if (win::GetCurrentDirectoryA(sizeof buffer, buffer) == 0) return "(none)";
+        return buffer;
+    }
+    // `root` in Z: form.
+    std::string on_z() const {
+        std::string path = "Z:";
+        for (char c : root) path += c == '/' ? '\\' : c;
+        return path;
+    }
+    std::string root, saved_directory;
+};
+
+// Catches a dosdevices that is not a folder taken for the drive links.
+TEST_F(ScratchPrefix, DosdevicesThatIsAFile) {
+    FILE* file = std::fopen((root + "/dosdevices").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_EQ(host_of("C:\\x"), root + "/drive_c/x");
+    EXPECT_EQ(host_of("Z:\\etc"), "/etc");
+}
+
+// Catches a current directory matched against a drive folder by its start
+// alone: a sibling folder whose name begins with the drive folder's name
+// is not on that drive.
+TEST_F(ScratchPrefix, FolderBesideTheDriveFolder) {
+    make_folder("/dosdevices");
+    make_folder("/drive_c");
+    make_folder("/drive_cx");
+    make_link("../drive_c", "/dosdevices/c:");
+    make_link("/", "/dosdevices/z:");
+    EXPECT_EQ(current_directory_in("/drive_cx"), on_z() + "\\drive_cx");
+    EXPECT_EQ(current_directory_in("/drive_c"), "C:\\");
+}
+
+// Catches the later of two letters on the same folder taking the current
+// directory: the first letter that holds it most closely does.
+TEST_F(ScratchPrefix, TwoLettersOnOneFolder) {
+    make_folder("/dosdevices");
+    make_folder("/drive_c");
+    make_folder("/drive_c/logs");
+    make_link("../drive_c", "/dosdevices/c:");
+    make_link("../drive_c", "/dosdevices/d:");
+    make_link("/", "/dosdevices/z:");
+    EXPECT_EQ(current_directory_in("/drive_c/logs"), "C:\\logs");
+    EXPECT_EQ(win::_getdrive(), 3);
 }
 
 }  // namespace

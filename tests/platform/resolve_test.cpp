@@ -61,6 +61,10 @@ TEST(Resolve, Table) {
         {"\\\\srv\\share\\missing", 1, "\\\\srv\\share\\missing\\*"},
         {"\\\\srv\\share\\folder", 1, "\\\\srv\\share\\folder\\*"},
         {"\\\\srv\\share\\file.txt", 4, "\\\\srv\\share\\file.txt"},
+        // Catches the steps out of order: a pattern is a pattern before it
+        // is a UNC path, and keeps its trailing backslash.
+        {"\\\\srv\\share\\*.txt", 0, "\\\\srv\\share\\*.txt"},
+        {FIXTURE + "\\lo?s\\", 0, FIXTURE + "\\lo?s\\"},
         {"", 128, ""},
         {".", 1, here + "\\*"},
         // A full path of 258 characters fits; one more does not.
@@ -94,9 +98,13 @@ win::DWORD unc_current_directory(win::DWORD capacity, char* buffer) {
 win::DWORD failing_current_directory(win::DWORD, char*) { return 0; }
 
 TEST(Resolve, NoDriveLetterCurrent) {
+    enter(FIXTURE + "\\cwd");
     win::file_system.get_drive = no_drive;
     win::file_system.get_current_directory = unc_current_directory;
     int code = -1;
+    // Catches any specification that starts with a dot taken for "."
+    EXPECT_EQ(resolve("..", &code), FIXTURE + "\\*");
+    EXPECT_EQ(code, 1);
     EXPECT_EQ(resolve("", &code), "\\\\srv\\share\\x\\*");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(resolve(".", &code), "\\\\srv\\share\\x\\*");

@@ -16,12 +16,15 @@ win::DWORD search_error = 0;
 win::DWORD search_end_error = 0;
 win::DWORD last_error = 0;
 int search_token = 0;
+int searches_open = 0;
 
 std::string file_content;
 std::size_t file_position = 0;
 std::size_t file_block = 0;
 int file_read_error = 0;
 int open_error = 0;
+int errno_after_open = 0;
+int files_open = 0;
 
 void fill(const FakeEntry& entry, win::WIN32_FIND_DATAA* data) {
     std::memset(data, 0, sizeof *data);
@@ -37,6 +40,7 @@ win::HANDLE find_first(const char*, win::WIN32_FIND_DATAA* data) {
     }
     fill(search_entries[0], data);
     search_next = 1;
+    ++searches_open;
     return &search_token;
 }
 
@@ -49,7 +53,10 @@ win::BOOL find_next(win::HANDLE, win::WIN32_FIND_DATAA* data) {
     return 1;
 }
 
-win::BOOL find_close(win::HANDLE) { return 1; }
+win::BOOL find_close(win::HANDLE) {
+    --searches_open;
+    return 1;
+}
 win::DWORD get_last_error() { return last_error; }
 
 int open_file(const char*, int) {
@@ -58,6 +65,8 @@ int open_file(const char*, int) {
         return -1;
     }
     file_position = 0;
+    ++files_open;
+    if (errno_after_open) errno = errno_after_open;
     return 7;
 }
 
@@ -73,7 +82,10 @@ int read_file(int, void* buffer, unsigned int count) {
     return int(take);
 }
 
-int close_file(int) { return 0; }
+int close_file(int) {
+    --files_open;
+    return 0;
+}
 
 }  // namespace
 
@@ -82,6 +94,7 @@ void fake_search(const std::vector<FakeEntry>& entries, win::DWORD start_error,
     search_entries = entries;
     search_error = start_error;
     search_end_error = end_error;
+    searches_open = 0;
     win::file_system.find_first_file = find_first;
     win::file_system.find_next_file = find_next;
     win::file_system.find_close = find_close;
@@ -93,6 +106,8 @@ void fake_file(const std::string& content, std::size_t block, int read_error) {
     file_block = block;
     file_read_error = read_error;
     open_error = 0;
+    errno_after_open = 0;
+    files_open = 0;
     win::file_system.open_file = open_file;
     win::file_system.read_file = read_file;
     win::file_system.close_file = close_file;
@@ -102,6 +117,12 @@ void fake_open_failure(int error) {
     fake_file("");
     open_error = error;
 }
+
+void fake_open_leaving_errno(int error) { errno_after_open = error; }
+
+int fake_searches_open() { return searches_open; }
+
+int fake_files_open() { return files_open; }
 
 void release_log_files() {
     for (LogFileEntry* entry = log_file_list; entry;) {

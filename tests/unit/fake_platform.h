@@ -19,6 +19,9 @@ struct FakeEntry {
 void fake_search(const std::vector<FakeEntry>& entries, win::DWORD start_error = 2,
                  win::DWORD end_error = win::ERROR_NO_MORE_FILES);
 
+// Returns how many searches were started and not yet closed.
+int fake_searches_open();
+
 // Makes every _open succeed on `content`, handed out by _read in blocks of
 // at most `block` bytes. `read_error`, when not 0, is the errno of a read
 // that fails after the content.
@@ -26,6 +29,13 @@ void fake_file(const std::string& content, std::size_t block = 1 << 16, int read
 
 // Makes every _open fail with `error`.
 void fake_open_failure(int error);
+
+// Makes every successful _open leave errno at `error`, as the C runtime
+// may do.
+void fake_open_leaving_errno(int error);
+
+// Returns how many files were opened and not yet closed.
+int fake_files_open();
 
 // Releases the entries of the log file list and empties it.
 void release_log_files();

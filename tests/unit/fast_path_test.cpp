@@ -31,6 +31,9 @@ const char* const TOKENS[] = {
     "2.2250738585072011e-308", "9007199254740993", "0.1", "0.30000000000000004", "7.4x",
     "3.1.4", "8.5e+", "--1", "+-1", "-", "+", ".", "abc", "\f7.5", "\v8", "\r9", "1,5",
     "6.9\r", "12\n", "4.5\f", "0.05", "00012.50", "1.05", "-3.25",
+    // The longest station decimal of the quick path, and one digit more,
+    // which a double cannot hold to the tenth.
+    "99999999999999.9", "-99999999999999.9", "999999999999999.9", "-999999999999999.9",
 };
 
 TEST(QuickPath, AwkwardTokensInEveryColumn) {

@@ -42,6 +42,19 @@ TEST(DateFromName, LeadingDigits) {
     }
 }
 
+// Catches the 18-digit cap of the digit buffer dropped: the digits past it
+// would be copied over the stack behind the buffer, and a name of 255
+// digits reaches far enough to break the caller's frame.
+TEST(DateFromName, LongDigitRunsAreCountedNotCopied) {
+    for (std::size_t digits : {std::size_t(18), std::size_t(19), std::size_t(64), std::size_t(255)}) {
+        const std::string name = std::string(digits, '7') + (digits < 255 ? "lg.txt" : "");
+        LogFileEntry entry = {};
+        read_date_from_name(name.c_str(), &entry);
+        EXPECT_EQ(entry.month, 0u) << digits << " digits";
+        EXPECT_EQ(entry.year, digits) << digits << " digits";
+    }
+}
+
 TEST(DateFromName, DigitTestUsesTheLowEightBits) {
     for (int c = -300; c < 600; ++c) {
         int low = c & 0xFF;
@@ -89,6 +102,8 @@ std::vector<std::string> collect(const std::vector<FakeEntry>& entries, int* res
     release_log_files();
     date_filter = filter;
     *result = collect_log_files("C:\\logs\\*");
+    // Catches the search left open.
+    EXPECT_EQ(fake_searches_open(), 0);
     restore_platform();
     date_filter = {0, 0};
     std::vector<std::string> names;

@@ -29,6 +29,8 @@ const char* const AWKWARD_TOKENS[] = {
     "--1", "+-1", "1,5", "0e999999999", "1e99999999999", "1e-99999999999", "12e", "0.e1",
     "000000000000000000000000000001", "1.0000000000000000000000000001", "5e-324", "3e-324",
     "0.0000000000000000000000000000000000000000000000000000000000000000000000000000001e80",
+    // Sixteen digits with a point: one more than the quick paths take.
+    "999999999999999.9", "-999999999999999.9", "99999999999999.9", "900719925474099.3",
 };
 
 void expect_same_real(const char* text) {
@@ -98,6 +100,8 @@ TEST(ParseInt, AsTheRuntimeSaturated) {
         "2147483647", "2147483648", "-2147483648", "-2147483649", "99999999999",
         "-99999999999999999999999", "4294967295", "1e5", "3.9", "--4", "0x1A", "00000000000007",
         "+-3",
+        // Digits that reach the range's end exactly before one more comes.
+        "21474836470", "-21474836470", "-21474836479", "2147483647000",
     };
     for (const char* token : tokens) {
         EXPECT_EQ(parse_int(token), saturated_atoi(token)) << '"' << token << '"';

@@ -121,6 +121,9 @@ TEST(Header, CodeOfTheFirstMismatch) {
          "gustspeed direction rainlastmin dailyrain monthlyrain yearlyrain",
          17},
         {"day,month,year", 2},
+        // The whole word counts, not a shorter start of it.
+        {"dax month year", 1},
+        {"day month year hour minute temperaturx humidity", 6},
     };
     for (const HeaderCase& c : cases) EXPECT_EQ(test_header(c.line), c.code) << '"' << c.line << '"';
 }
@@ -156,6 +159,8 @@ std::string read_file_printing(const std::string& content, int* result, int read
     status = process_log_file("82023lg.txt");
     std::fflush(stdout);
     std::string printed = testing::internal::GetCapturedStdout();
+    // Catches a file left open, read or not.
+    EXPECT_EQ(fake_files_open(), 0);
     restore_platform();
     *result = status;
     return printed;
@@ -241,6 +246,58 @@ TEST(ReadFile, APathTooLongForItsBufferIsNotOpened) {
     char number[16];
     std::snprintf(number, sizeof number, "%3u: ", unsigned(ENAMETOOLONG));
     EXPECT_EQ(printed, "\r[\\]" + std::string(number) + joined + "\n");
+}
+
+// Catches a read that fails part way reported with another error number
+// than its own, such as the EIO that stands in when errno is not set.
+TEST(ReadFile, AReadThatFailsPartWayWithItsOwnNumber) {
+    const std::string lines = std::string(HEADER) + "\r\n" + EXAMPLE + "\r\n";
+    int result = -1;
+    EXPECT_EQ(read_file_printing(lines, &result, EINVAL), "\r[\\] 22: 82023lg.txt\n");
+    EXPECT_EQ(result, EINVAL);
+    EXPECT_EQ(extremes.max_temperature.temperature, 24.5);
+}
+
+// Catches errno left from a successful open taken for the error of the
+// first read: the C runtime may set errno on success.
+TEST(ReadFile, ErrnoLeftByASuccessfulOpen) {
+    fake_file("");
+    fake_open_leaving_errno(ENOENT);
+    std::strcpy(directory_prefix, "C:\\logs\\");
+    spinner_position = 0;
+    testing::internal::CaptureStdout();
+    int result = process_log_file("82023lg.txt");
+    std::string printed = testing::internal::GetCapturedStdout();
+    restore_platform();
+    EXPECT_EQ(printed, "\r[\\]  0: 82023lg.txt\n");
+    EXPECT_EQ(result, 0);
+}
+
+// Catches a joined path that does not fit the path buffer opened cut
+// short, or refused with another error number than ENAMETOOLONG.
+TEST(ReadFile, AJoinedPathThatDoesNotFitThePathBuffer) {
+    for (std::size_t joined : {std::size_t(1022), std::size_t(1023), std::size_t(1024)}) {
+        // The prefix, a backslash and the name of 11 characters.
+        std::string prefix = "C:\\" + std::string(joined - 16, 'p') + "\\";
+        std::strcpy(directory_prefix, prefix.c_str());
+        fake_file("");
+        spinner_position = 0;
+        testing::internal::CaptureStdout();
+        int result = process_log_file("82023lg.txt");
+        std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(fake_files_open(), 0);
+        restore_platform();
+        if (joined < 1024) {
+            EXPECT_EQ(printed, "\r[\\]  0: 82023lg.txt\n") << joined;
+            EXPECT_EQ(result, 0) << joined;
+        } else {
+            char number[8];
+            std::snprintf(number, sizeof number, "%3u", unsigned(ENAMETOOLONG));
+            const std::string shown = (prefix + "\\82023lg.txt").substr(0, 1023);
+            EXPECT_EQ(printed, "\r[\\]" + std::string(number) + ": " + shown + "\n") << joined;
+            EXPECT_EQ(result, ENAMETOOLONG) << joined;
+        }
+    }
 }
 
 TEST(ReadFile, OpenFailureShowsTheJoinedPath) {

@@ -2,6 +2,7 @@
 // file, and lines cut in pieces of at most 259 characters, whatever the
 // sizes of the blocks that the file is read in.
 #include <cerrno>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,9 +20,11 @@ using Pieces = std::vector<std::string>;
 
 TextReader reader;
 
-// Returns the pieces of `content` read in blocks of `block` bytes.
-Pieces read_pieces(const std::string& content, std::size_t block, std::size_t capacity = 260) {
-    fake_file(content, block);
+// Returns the pieces of `content` read in blocks of `block` bytes; a read
+// after the content fails with `read_error` when that is not 0.
+Pieces read_pieces(const std::string& content, std::size_t block, std::size_t capacity = 260,
+                   int read_error = 0) {
+    fake_file(content, block, read_error);
     open_text_reader(&reader, win::_open("C:\\x", 0));
     Pieces pieces;
     std::vector<char> line(capacity + 1, '#');
@@ -31,6 +34,7 @@ Pieces read_pieces(const std::string& content, std::size_t block, std::size_t ca
         pieces.push_back(std::string(line.data(), std::size_t(length)));
     }
     restore_platform();
+    EXPECT_EQ(reader.read_error, read_error);
     return pieces;
 }
 
@@ -96,6 +100,61 @@ TEST(TextReader, RandomStreamsAsTheModel) {
         std::size_t capacity = 2 + random() % 300;
         ASSERT_EQ(read_pieces(content, block, capacity), model_pieces(content, capacity))
             << "round " << round << ", blocks of " << block << ", capacity " << capacity;
+    }
+}
+
+// Catches a failed read taken for the end of the file, kept under another
+// error number than its own, or the bytes before it handed out wrongly: a
+// full piece read before the failure counts, a rest that it cut short
+// does not, as fgets would not return it.
+TEST(TextReader, AReadThatFails) {
+    const ReaderCase cases[] = {
+        {"nothing before it", "", {}},
+        {"lines before it", "a\r\nb\n", {"a\n", "b\n"}},
+        {"a rest cut short", "a\r\nbc", {"a\n"}},
+        {"a CR cut short", "a\r\nb\r", {"a\n"}},
+        {"a full piece before it", EXACT_259, {EXACT_259}},
+        {"a full piece and a rest", LONG_300, {std::string(259, '7')}},
+    };
+    for (const ReaderCase& c : cases) {
+        for (std::size_t block : {std::size_t(1), std::size_t(7), std::size_t(1) << 16}) {
+            EXPECT_EQ(read_pieces(c.content, block, 260, EINVAL), c.pieces)
+                << c.title << ", blocks of " << block;
+        }
+    }
+}
+
+// Catches a piece taken in place that is not terminated, or a terminator
+// that a later read puts back in the wrong place: pieces taken and read in
+// turn are the same as pieces read alone.
+TEST(TextReader, PiecesTakenInPlaceAndReadInTurn) {
+    const std::string content = "a\nbc\nde\r\nfg\n" + LONG_300 + "\nhi\r\njk";
+    const Pieces expected = model_pieces(content);
+    for (int pattern = 0; pattern < 8; ++pattern) {
+        fake_file(content, 5);
+        open_text_reader(&reader, win::_open("C:\\x", 0));
+        Pieces got;
+        for (std::size_t i = 0;; ++i) {
+            // Bit i % 3 of the pattern: take in place, else read.
+            if (pattern >> (i % 3) & 1) {
+                std::size_t raw;
+                bool holds_nul;
+                char* piece = take_text_piece(&reader, &raw, &holds_nul);
+                if (!piece) break;
+                EXPECT_EQ(std::strlen(piece), raw) << "pattern " << pattern << ", piece " << i;
+                std::string text(piece, raw);
+                if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
+                    text.replace(text.size() - 2, 2, "\n");
+                got.push_back(text);
+            } else {
+                char line[260];
+                int length = read_text_piece(&reader, line, sizeof line);
+                if (length < 0) break;
+                got.push_back(std::string(line, std::size_t(length)));
+            }
+        }
+        restore_platform();
+        EXPECT_EQ(got, expected) << "pattern " << pattern;
     }
 }
 
