@@ -5,7 +5,8 @@ BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 STATION := $(CURDIR)/examples/station
 
-.PHONY: all demo test test-sanitize fuzz bench build build-windows clean install package test-package coverage
+.PHONY: all demo test test-sanitize fuzz bench build build-windows clean install package test-package \
+	coverage mutate
 
 FUZZ_SECONDS ?= 60
 
@@ -61,6 +62,11 @@ coverage:
 
 bench: build
 	@bench/run build
+
+# Every mutant of tests/mutants/ alone against the native tests, in
+# scratch copies of the tree; takes minutes.
+mutate:
+	@tools/mutate
 
 clean:
 	rm -rf build build-windows build-sanitize build-fuzz *.log

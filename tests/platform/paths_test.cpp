@@ -85,7 +85,7 @@ TEST(FullPath, FromAFolderOnDriveC) {
         {"C:\\" + std::string(256, 'n'), "C:\\" + std::string(256, 'n')},
         {"C:\\" + std::string(257, 'n'), ""},
         // Catches more names than the work space holds taken in.
-        {"C:" + many_names(1100), ""},
+        {"C:" + many_names(1025), ""},
     };
     for (const FullPathCase& c : cases) {
         errno = 77;
