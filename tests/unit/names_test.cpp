@@ -46,7 +46,7 @@ TEST(DateFromName, LeadingDigits) {
 // would be copied over the stack behind the buffer, and a name of 255
 // digits reaches far enough to break the caller's frame.
 TEST(DateFromName, LongDigitRunsAreCountedNotCopied) {
-    for (std::size_t digits : {std::size_t(18), std::size_t(19), std::size_t(64), std::size_t(255)}) {
+    for (std::size_t digits : {18, 19, 64, 255}) {
         const std::string name = std::string(digits, '7') + (digits < 255 ? "lg.txt" : "");
         LogFileEntry entry = {};
         read_date_from_name(name.c_str(), &entry);
