@@ -8,6 +8,7 @@
 // it was, while a run that stopped early loses the extremes of the months
 // after it. The expected output is therefore the clean run's, with the
 // failed file's messages replaced by the failure's.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -260,6 +261,22 @@ bool defined_outcome(const Scenario& scenario, const Outcome& clean, const Clean
     }
 }
 
+// Returns the outcome of a listing that ended after its first `count`
+// entries: that of a clean run over a folder that holds only those.
+Outcome listing_ended_after(const Scenario& scenario, const std::vector<std::string>& delivered,
+                            int count) {
+    std::vector<std::string> first(delivered.begin(),
+                                   delivered.begin() + std::min<std::size_t>(std::size_t(count),
+                                                                             delivered.size()));
+    std::vector<StationFile> kept;
+    for (const StationFile& file : scenario.files)
+        if (std::find(first.begin(), first.end(), file.name) != first.end()) kept.push_back(file);
+    write_station(kept);
+    Outcome outcome = run(scenario, Fault{CALL_FIND_FIRST, 0, 0, false});
+    write_station(scenario.files);
+    return outcome;
+}
+
 struct FaultErrors {
     FaultyCall call;
     std::vector<Fault> variants;  // nth left 0, filled in by the loop
@@ -318,18 +335,8 @@ TEST(FaultInjection, EveryCallFailsAtEveryUse) {
                     const std::string what = describe(scenario, fault);
                     ASSERT_TRUE(faulty_record.struck) << what;
                     Outcome expected;
-                    if (!defined_outcome(scenario, clean, parts, fault, &expected)) {
-                        // The listing ended: the same as a folder that holds
-                        // only what was delivered so far.
-                        std::vector<StationFile> delivered;
-                        for (const StationFile& file : scenario.files)
-                            for (std::size_t i = 0; i < std::size_t(nth) &&
-                                                    i < clean_record.delivered.size(); ++i)
-                                if (clean_record.delivered[i] == file.name) delivered.push_back(file);
-                        write_station(delivered);
-                        expected = run(scenario, Fault{CALL_FIND_FIRST, 0, 0, false});
-                        write_station(scenario.files);
-                    }
+                    if (!defined_outcome(scenario, clean, parts, fault, &expected))
+                        expected = listing_ended_after(scenario, clean_record.delivered, nth);
                     EXPECT_EQ(got.output, expected.output) << what;
                     EXPECT_EQ(got.status, expected.status) << what;
                     bool silent_by_design = fault.call == CALL_CLOSE ||

@@ -148,21 +148,27 @@ TEST(Tokens, NextTokenAndTrim) {
     }
 }
 
+// Reads 82023lg.txt in the folder `prefix` through the platform that the
+// test installed, then puts the platform's own back; returns what was
+// printed, and the reader's result in `result`.
+std::string process_printing(const std::string& prefix, std::int32_t spinner, int* result) {
+    std::strcpy(directory_prefix, prefix.c_str());
+    spinner_position = spinner;
+    testing::internal::CaptureStdout();
+    *result = process_log_file("82023lg.txt");
+    std::fflush(stdout);
+    std::string printed = testing::internal::GetCapturedStdout();
+    restore_platform();
+    return printed;
+}
+
 // Reads one fake file; returns what was printed.
 std::string read_file_printing(const std::string& content, int* result, int read_error = 0) {
     fake_file(content, 1 << 16, read_error);
-    std::strcpy(directory_prefix, "C:\\logs\\");
-    spinner_position = 0;
     reset_extremes();
-    static int status;
-    testing::internal::CaptureStdout();
-    status = process_log_file("82023lg.txt");
-    std::fflush(stdout);
-    std::string printed = testing::internal::GetCapturedStdout();
+    std::string printed = process_printing("C:\\logs\\", 0, result);
     // Catches a file left open, read or not.
     EXPECT_EQ(fake_files_open(), 0);
-    restore_platform();
-    *result = status;
     return printed;
 }
 
@@ -233,13 +239,9 @@ TEST(ReadFile, APathTooLongForItsBufferIsNotOpened) {
     win::file_system.open_file = count_open;
     opened = 0;
     std::string prefix = "C:\\" + std::string(1015, 'd') + "\\";
-    std::strcpy(directory_prefix, prefix.c_str());
-    spinner_position = 0;
-    testing::internal::CaptureStdout();
     errno = 0;
-    int result = process_log_file("82023lg.txt");
-    std::string printed = testing::internal::GetCapturedStdout();
-    restore_platform();
+    int result = -1;
+    std::string printed = process_printing(prefix, 0, &result);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(result, ENAMETOOLONG);
     std::string joined = (prefix + "\\82023lg.txt").substr(0, PATH_BUFFER_SIZE - 1);
@@ -263,12 +265,8 @@ TEST(ReadFile, AReadThatFailsPartWayWithItsOwnNumber) {
 TEST(ReadFile, ErrnoLeftByASuccessfulOpen) {
     fake_file("");
     fake_open_leaving_errno(ENOENT);
-    std::strcpy(directory_prefix, "C:\\logs\\");
-    spinner_position = 0;
-    testing::internal::CaptureStdout();
-    int result = process_log_file("82023lg.txt");
-    std::string printed = testing::internal::GetCapturedStdout();
-    restore_platform();
+    int result = -1;
+    std::string printed = process_printing("C:\\logs\\", 0, &result);
     EXPECT_EQ(printed, "\r[\\]  0: 82023lg.txt\n");
     EXPECT_EQ(result, 0);
 }
@@ -279,14 +277,10 @@ TEST(ReadFile, AJoinedPathThatDoesNotFitThePathBuffer) {
     for (std::size_t joined : {std::size_t(1022), std::size_t(1023), std::size_t(1024)}) {
         // The prefix, a backslash and the name of 11 characters.
         std::string prefix = "C:\\" + std::string(joined - 16, 'p') + "\\";
-        std::strcpy(directory_prefix, prefix.c_str());
         fake_file("");
-        spinner_position = 0;
-        testing::internal::CaptureStdout();
-        int result = process_log_file("82023lg.txt");
-        std::string printed = testing::internal::GetCapturedStdout();
+        int result = -1;
+        std::string printed = process_printing(prefix, 0, &result);
         EXPECT_EQ(fake_files_open(), 0);
-        restore_platform();
         if (joined < 1024) {
             EXPECT_EQ(printed, "\r[\\]  0: 82023lg.txt\n") << joined;
             EXPECT_EQ(result, 0) << joined;
@@ -302,12 +296,8 @@ TEST(ReadFile, AJoinedPathThatDoesNotFitThePathBuffer) {
 
 TEST(ReadFile, OpenFailureShowsTheJoinedPath) {
     fake_open_failure(ENOENT);
-    std::strcpy(directory_prefix, "C:\\logs\\");
-    spinner_position = 1;
-    testing::internal::CaptureStdout();
-    int result = process_log_file("82023lg.txt");
-    std::string printed = testing::internal::GetCapturedStdout();
-    restore_platform();
+    int result = -1;
+    std::string printed = process_printing("C:\\logs\\", 1, &result);
     EXPECT_EQ(printed, "\r[|]  2: C:\\logs\\\\82023lg.txt\n");
     EXPECT_EQ(result, ENOENT);
     EXPECT_EQ(spinner_position, 2);
