@@ -9,6 +9,7 @@ STATION := $(CURDIR)/examples/station
 	coverage mutate
 
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := $(shell cat tests/fuzz/targets)
 
 all: build
 
@@ -38,8 +39,7 @@ test-sanitize:
 fuzz:
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DSTALVIK_FUZZ=ON -DSTALVIK_TESTS=OFF > build-fuzz.log 2>&1 || (cat build-fuzz.log; exit 1)
-	@cmake --build build-fuzz -j $(JOBS) --target fuzz_data_line fuzz_header fuzz_file_name \
-		fuzz_text_reader fuzz_paths
+	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@tools/fuzz-all build-fuzz $(FUZZ_SECONDS)
 
 # The native build's files under $(DESTDIR)$(PREFIX).

@@ -21,7 +21,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "chosen year and/or month. On Linux it reads the logs of a station program\n"
   "run under Wine.")
 
-if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+if(WIN32)
   # A station owner unzips and runs: the executable (linked statically, so
   # it needs nothing beside it) and a README in Notepad's line ends.
   configure_file(doc/README.txt.in doc/README.txt @ONLY NEWLINE_STYLE CRLF)

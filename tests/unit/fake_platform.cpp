@@ -124,17 +124,6 @@ int fake_searches_open() { return searches_open; }
 
 int fake_files_open() { return files_open; }
 
-void release_log_files() {
-    for (LogFileEntry* entry = log_file_list; entry;) {
-        LogFileEntry* next = entry->next;
-        std::free(entry->name);
-        std::free(entry);
-        entry = next;
-    }
-    log_file_list = log_file_list_tail = nullptr;
-    log_file_count = 0;
-}
-
 void restore_platform() { win::file_system = win::native_file_system; }
 
 std::string captured_output(void (*action)()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/test_state.h"
 
 struct FakeEntry {
     std::string name;
@@ -36,9 +37,6 @@ void fake_open_leaving_errno(int error);
 
 // Returns how many files were opened and not yet closed.
 int fake_files_open();
-
-// Releases the entries of the log file list and empties it.
-void release_log_files();
 
 // Puts the platform's own calls back.
 void restore_platform();
