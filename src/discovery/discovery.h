@@ -13,7 +13,10 @@ struct DateFilter {
     std::uint32_t month;
 };
 
-// One listed log file; entries form a singly linked list.
+// One listed log file; entries form a singly linked list. The attributes,
+// last access time, size and folder flag are kept from the search as the
+// record has always held them, though nothing reads them: a folder named
+// like a log file is read like one, and fails to open.
 struct LogFileEntry {
     std::uint8_t attributes;
     win::FILETIME last_access_time;
@@ -30,9 +33,6 @@ constexpr int SPEC_PATTERN = 0;
 constexpr int SPEC_FOLDER = 1;
 constexpr int SPEC_FILE = 4;
 constexpr int SPEC_UNRESOLVED = 128;
-
-// Capacity of the file specification and directory prefix buffers.
-constexpr int SPEC_BUFFER_SIZE = 1024;
 
 extern DateFilter date_filter;
 extern LogFileEntry* log_file_list;

@@ -10,11 +10,15 @@
 #include "../stats/numbers.h"
 #include "../stats/observation.h"
 
-#define BUILT_IN_SPEC_TEXT "C:\\Quillerstation\\logfiles\\*lg.txt"
-const char BUILT_IN_FILE_SPEC[] = BUILT_IN_SPEC_TEXT;
-char file_spec[1024] = BUILT_IN_SPEC_TEXT;
+char file_spec[PATH_BUFFER_SIZE];
 
 namespace {
+
+static_assert(sizeof BUILT_IN_FILE_SPEC <= sizeof file_spec, "the built-in specification fits");
+
+// Fills file_spec during static initialisation, before any run can read it.
+const bool file_spec_filled =
+    (std::memcpy(file_spec, BUILT_IN_FILE_SPEC, sizeof BUILT_IN_FILE_SPEC), true);
 
 const char* const USAGE_LINES[] = {
     "Usage: stalvik [filter_by_year] [filter_by_month] ",

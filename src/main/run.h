@@ -2,10 +2,13 @@
 #ifndef STALVIK_RUN_H
 #define STALVIK_RUN_H
 
+#include "../stats/observation.h"
+
 // The built-in log file specification.
-extern const char BUILT_IN_FILE_SPEC[];
-// The file specification buffer, rewritten in place by the resolver.
-extern char file_spec[1024];
+constexpr char BUILT_IN_FILE_SPEC[] = "C:\\Quillerstation\\logfiles\\*lg.txt";
+// The file specification buffer, rewritten in place by the resolver; it
+// holds BUILT_IN_FILE_SPEC before main starts.
+extern char file_spec[PATH_BUFFER_SIZE];
 
 // Runs stalvik over `argv`; returns the exit status.
 int run_main(int argc, char** argv);

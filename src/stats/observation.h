@@ -64,11 +64,13 @@ struct ExtremesTable {
 
 // The reader's line buffer holds one read of at most 259 characters.
 constexpr int LINE_BUFFER_SIZE = 260;
+// Capacity of every buffer that holds a path: the file specification, the
+// directory prefix and the joined path of the file being read.
 constexpr int PATH_BUFFER_SIZE = 1024;
 
 extern ObservationRecord current_observation;
 extern ExtremesTable extremes;
-extern char directory_prefix[1024];
+extern char directory_prefix[PATH_BUFFER_SIZE];
 extern std::int32_t spinner_position;
 
 // Puts all six slots into their reset state.

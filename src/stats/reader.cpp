@@ -11,7 +11,7 @@
 #include "text_reader.h"
 
 ObservationRecord current_observation;
-char directory_prefix[1024];
+char directory_prefix[PATH_BUFFER_SIZE];
 std::int32_t spinner_position = 0;
 
 namespace {
@@ -160,6 +160,9 @@ namespace {
 // Returns the open descriptor of `name` in the log folder, or -1 after
 // printing why not.
 int open_log_file(const char* name) {
+    // The prefix ends in a backslash already, so the path holds two in a
+    // row; Windows reads them as one separator, and the open-failure line
+    // shows the path in this form, so the second one stays.
     int joined = std::snprintf(path_buffer, sizeof path_buffer, "%s\\%s", directory_prefix, name);
     // Cleared so that a number printed belongs to this file alone.
     errno = 0;
