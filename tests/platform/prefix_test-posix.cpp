@@ -197,9 +197,9 @@ TEST(SearchError, FromTheErrnoOfTheFolder) {
         {EACCES, win::ERROR_ACCESS_DENIED}, {EPERM, win::ERROR_ACCESS_DENIED},
         {ENOENT, win::ERROR_PATH_NOT_FOUND}, {ENOTDIR, win::ERROR_PATH_NOT_FOUND},
         {ELOOP, win::ERROR_PATH_NOT_FOUND}, {ENAMETOOLONG, win::ERROR_PATH_NOT_FOUND},
-        {EMFILE, 4},  {ENFILE, 4},  // ERROR_TOO_MANY_OPEN_FILES
-        {ENOMEM, 8},                // ERROR_NOT_ENOUGH_MEMORY
-        {EIO, 31},    {0, 31},      // ERROR_GEN_FAILURE
+        {EMFILE, win::ERROR_TOO_MANY_OPEN_FILES}, {ENFILE, win::ERROR_TOO_MANY_OPEN_FILES},
+        {ENOMEM, win::ERROR_NOT_ENOUGH_MEMORY},
+        {EIO, win::ERROR_GEN_FAILURE},            {0, win::ERROR_GEN_FAILURE},
     };
     for (const auto& c : cases) EXPECT_EQ(posix::search_error_of(c.error), c.last_error) << c.error;
 }
@@ -220,7 +220,7 @@ TEST(SearchError, NoDescriptorLeft) {
     win::DWORD error = win::GetLastError();
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
     EXPECT_EQ(search, win::INVALID_HANDLE_VALUE);
-    EXPECT_EQ(error, 4u);  // ERROR_TOO_MANY_OPEN_FILES
+    EXPECT_EQ(error, win::ERROR_TOO_MANY_OPEN_FILES);
     if (search != win::INVALID_HANDLE_VALUE) win::FindClose(search);
 }
 
