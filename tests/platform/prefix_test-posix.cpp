@@ -299,4 +299,47 @@ TEST_F(ScratchPrefix, TwoLettersOnOneFolder) {
     EXPECT_EQ(win::_getdrive(), 3);
 }
 
+// Returns true when the search of `pattern` starts; it is closed again.
+bool search_starts(const char* pattern) {
+    win::WIN32_FIND_DATAA data;
+    win::HANDLE search = win::FindFirstFileA(pattern, &data);
+    if (search == win::INVALID_HANDLE_VALUE) return false;
+    win::FindClose(search);
+    return true;
+}
+
+// Returns true when `path` opens; it is closed again.
+bool opens(const char* path) {
+    int fd = win::_open(path, win::OPEN_READ_BINARY);
+    if (fd < 0) return false;
+    win::_close(fd);
+    return true;
+}
+
+// Catches the folder kept from a search standing for the same Windows
+// folder under another prefix, and a name of another case not looked up
+// again in the kept folder.
+TEST_F(ScratchPrefix, FilesOfTheLastSearchOpenAsAnyOther) {
+    make_folder("/one");
+    make_folder("/one/drive_c");
+    make_folder("/one/drive_c/logs");
+    make_folder("/two");
+    make_folder("/two/drive_c");
+    make_folder("/two/drive_c/logs");
+    FILE* file = std::fopen((root + "/one/drive_c/logs/12023LG.TXT").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    put("WINEPREFIX", (root + "/one").c_str());
+    ASSERT_TRUE(search_starts("C:\\logs\\*lg.txt"));
+    EXPECT_TRUE(opens("C:\\logs\\12023LG.TXT"));
+    EXPECT_TRUE(opens("C:\\logs\\12023lg.txt"));
+    EXPECT_FALSE(opens("C:\\logs\\missing.txt"));
+    put("WINEPREFIX", (root + "/two").c_str());
+    errno = 0;
+    EXPECT_FALSE(opens("C:\\logs\\12023LG.TXT"));
+    EXPECT_EQ(errno, ENOENT);
+    put("WINEPREFIX", (root + "/one").c_str());
+    EXPECT_TRUE(opens("C:\\logs\\12023LG.TXT"));
+}
+
 }  // namespace
