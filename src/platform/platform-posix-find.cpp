@@ -16,8 +16,14 @@
 namespace {
 
 struct FoundEntry {
-    char* name;
-    char* key;  // the name in upper case, for the order of delivery
+    // The name and, after it, its upper-case form (the order of delivery),
+    // both in the search's text; first as an offset, since the text grows
+    // while the folder is read.
+    std::size_t text_at;
+    const char* name;
+    const char* key;
+    std::size_t length;
+    int rank;  // of dot_rank
     win::DWORD attributes;
     std::uint64_t size;
     win::FILETIME creation_time;
@@ -31,6 +37,7 @@ struct Search {
     std::size_t count;
     std::size_t next;
     FoundEntry* entries;
+    char* text;  // every entry's name and key, one block for the whole search
 };
 
 constexpr std::uint32_t SEARCH_MAGIC = 0x53524348;
@@ -85,7 +92,7 @@ int dot_rank(const char* name) {
 // Names compare by their upper-case forms, as NTFS and Wine order them:
 // "_" (0x5F) comes after every letter, not between the two cases.
 bool delivered_before(const FoundEntry& a, const FoundEntry& b) {
-    int rank_a = dot_rank(a.name), rank_b = dot_rank(b.name);
+    int rank_a = a.rank, rank_b = b.rank;
     if (rank_a != rank_b) return rank_a < rank_b;
     int by_key = std::strcmp(a.key, b.key);
     if (by_key != 0) return by_key < 0;
@@ -105,14 +112,12 @@ void fill(const FoundEntry& entry, win::WIN32_FIND_DATAA* data) {
     data->ftLastWriteTime = entry.write_time;
     data->nFileSizeHigh = win::DWORD(entry.size >> 32);
     data->nFileSizeLow = win::DWORD(entry.size);
-    std::strncpy(data->cFileName, entry.name, win::MAX_PATH - 1);
+    // Names are shorter than MAX_PATH; the terminator is the record's zero.
+    std::memcpy(data->cFileName, entry.name, entry.length);
 }
 
 void release(Search* search) {
-    for (std::size_t i = 0; i < search->count; ++i) {
-        std::free(search->entries[i].name);
-        std::free(search->entries[i].key);
-    }
+    std::free(search->text);
     std::free(search->entries);
     search->magic = 0;
     std::free(search);
@@ -162,6 +167,8 @@ Search* start_search(const char* pattern) {
     Search* search = static_cast<Search*>(std::calloc(1, sizeof(Search)));
     if (!search) std::abort();
     std::size_t capacity = 0;
+    std::size_t text_used = 0;
+    std::size_t text_capacity = 0;
     while (struct dirent* item = readdir(folder)) {
         const char* name = item->d_name;
         if (at_root && dot_rank(name) < 2) continue;
@@ -176,14 +183,24 @@ Search* start_search(const char* pattern) {
                 std::realloc(search->entries, capacity * sizeof(FoundEntry)));
             if (!search->entries) std::abort();
         }
-        FoundEntry& entry = search->entries[search->count++];
-        entry.name = static_cast<char*>(std::malloc(name_length + 1));
-        entry.key = static_cast<char*>(std::malloc(name_length + 1));
-        if (!entry.name || !entry.key) std::abort();
-        for (std::size_t i = 0; i <= name_length; ++i) {
-            entry.name[i] = name[i];
-            entry.key[i] = posix::upper_ascii(name[i]);
+        if (text_used + 2 * (name_length + 1) > text_capacity) {
+            text_capacity = text_capacity ? text_capacity * 2 : 4096;
+            if (text_capacity < text_used + 2 * (name_length + 1))
+                text_capacity = text_used + 2 * (name_length + 1);
+            search->text = static_cast<char*>(std::realloc(search->text, text_capacity));
+            if (!search->text) std::abort();
         }
+        FoundEntry& entry = search->entries[search->count++];
+        entry.text_at = text_used;
+        entry.length = name_length;
+        entry.rank = dot_rank(name);
+        char* copy = search->text + text_used;
+        char* key = copy + name_length + 1;
+        for (std::size_t i = 0; i <= name_length; ++i) {
+            copy[i] = name[i];
+            key[i] = posix::upper_ascii(name[i]);
+        }
+        text_used += 2 * (name_length + 1);
         entry.attributes = attributes_of(name, status);
         entry.size = S_ISREG(status.st_mode) ? std::uint64_t(status.st_size) : 0;
         entry.creation_time = filetime_of(status.st_ctim);
@@ -195,6 +212,11 @@ Search* start_search(const char* pattern) {
         release(search);
         posix::last_error = win::ERROR_FILE_NOT_FOUND;
         return nullptr;
+    }
+    for (std::size_t i = 0; i < search->count; ++i) {
+        FoundEntry& entry = search->entries[i];
+        entry.name = search->text + entry.text_at;
+        entry.key = entry.name + entry.length + 1;
     }
     std::sort(search->entries, search->entries + search->count, delivered_before);
     search->magic = SEARCH_MAGIC;
