@@ -52,7 +52,8 @@ bool mask_matches(const char* mask, const char* name) {
         if (*mask == '*') {
             star = mask++;
             resume = name;
-        } else if (*mask == '?' || (*mask && posix::lower_ascii(*mask) == posix::lower_ascii(*name))) {
+        } else if (*mask == '?' ||
+                   (*mask && posix::lower_ascii(*mask) == posix::lower_ascii(*name))) {
             ++mask;
             ++name;
         } else if (star) {
