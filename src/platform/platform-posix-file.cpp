@@ -1,5 +1,5 @@
 // File access on POSIX: _stat, _open, _read and _close on Windows paths,
-// with the C runtime's errno values, and the table of all emulated calls.
+// with the C runtime's errno values.
 // Only regular files open: anything that could block or never end (a FIFO,
 // a device) is refused as a folder is.
 #include <cerrno>
@@ -45,13 +45,7 @@ int stat_path(const char* path, win::FileStatus* status) {
 }
 
 int open_file(const char* path, int) {
-    char host[posix::HOST_PATH_CAPACITY];
-    int error = posix::host_path_of(path, host);
-    if (error) {
-        errno = ENOENT;
-        return -1;
-    }
-    int fd = open(host, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = posix::open_host_file(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ELOOP) errno = EINVAL;
         else if (errno == ENOTDIR || errno == ENAMETOOLONG) errno = ENOENT;
@@ -77,20 +71,3 @@ int read_file(int fd, void* buffer, unsigned int count) {
 int close_file(int fd) { return close(fd); }
 
 }  // namespace posix_calls
-
-namespace win {
-
-const FileSystem native_file_system = {
-    posix_calls::find_first_file,    posix_calls::find_next_file,
-    posix_calls::find_close,         posix_calls::get_last_error,
-    posix_calls::get_full_path_name, posix_calls::get_current_directory,
-    posix_calls::set_current_directory, posix_calls::get_drive,
-    posix_calls::path_is_unc,        posix_calls::path_is_directory,
-    posix_calls::path_file_exists,   posix_calls::stat_path,
-    posix_calls::open_file,          posix_calls::read_file,
-    posix_calls::close_file,
-};
-
-FileSystem file_system = native_file_system;
-
-}  // namespace win

@@ -1,11 +1,14 @@
 // The file search on POSIX. FindFirstFileA reads the whole folder at once,
 // keeps the matching entries that can be examined, sorts them as Wine
-// delivers them and hands them out one by one.
+// delivers them and hands them out one by one. A folder that can be listed
+// but not entered fails as a whole, as under Wine, rather than passing for
+// one without entries.
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "posix-host.h"
@@ -13,7 +16,14 @@
 namespace {
 
 struct FoundEntry {
-    char* name;
+    // The name and, after it, its upper-case form (the order of delivery),
+    // both in the search's text; first as an offset, since the text grows
+    // while the folder is read.
+    std::size_t text_at;
+    const char* name;
+    const char* key;
+    std::size_t length;
+    int rank;  // of dot_rank
     win::DWORD attributes;
     std::uint64_t size;
     win::FILETIME creation_time;
@@ -27,13 +37,10 @@ struct Search {
     std::size_t count;
     std::size_t next;
     FoundEntry* entries;
+    char* text;  // every entry's name and key, one block for the whole search
 };
 
 constexpr std::uint32_t SEARCH_MAGIC = 0x53524348;
-
-char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 // Returns true when `name` matches `mask`, whose '*' stands for any run of
 // characters and '?' for one, without regard to ASCII case.
@@ -45,7 +52,8 @@ bool mask_matches(const char* mask, const char* name) {
         if (*mask == '*') {
             star = mask++;
             resume = name;
-        } else if (*mask == '?' || (*mask && lower_ascii(*mask) == lower_ascii(*name))) {
+        } else if (*mask == '?' ||
+                   (*mask && posix::lower_ascii(*mask) == posix::lower_ascii(*name))) {
             ++mask;
             ++name;
         } else if (star) {
@@ -85,17 +93,18 @@ int dot_rank(const char* name) {
 // Names compare by their upper-case forms, as NTFS and Wine order them:
 // "_" (0x5F) comes after every letter, not between the two cases.
 bool delivered_before(const FoundEntry& a, const FoundEntry& b) {
-    int rank_a = dot_rank(a.name), rank_b = dot_rank(b.name);
+    int rank_a = a.rank, rank_b = b.rank;
     if (rank_a != rank_b) return rank_a < rank_b;
-    for (const char *x = a.name, *y = b.name;; ++x, ++y) {
-        unsigned char ux = static_cast<unsigned char>(upper_ascii(*x));
-        unsigned char uy = static_cast<unsigned char>(upper_ascii(*y));
-        if (ux != uy) return ux < uy;
-        if (!*x) break;
-    }
+    int by_key = std::strcmp(a.key, b.key);
+    if (by_key != 0) return by_key < 0;
     return std::strcmp(a.name, b.name) < 0;
 }
 
+// Nothing in the program reads the creation and write times, dwReserved0,
+// dwReserved1 or cAlternateFileName. The times are filled all the same and
+// the rest left zero, as Windows leaves them for a name that needs no short
+// form, so that a record from this emulation and one from the real call
+// hold the same fields; they are no slip to tidy away.
 void fill(const FoundEntry& entry, win::WIN32_FIND_DATAA* data) {
     std::memset(data, 0, sizeof *data);
     data->dwFileAttributes = entry.attributes;
@@ -104,11 +113,12 @@ void fill(const FoundEntry& entry, win::WIN32_FIND_DATAA* data) {
     data->ftLastWriteTime = entry.write_time;
     data->nFileSizeHigh = win::DWORD(entry.size >> 32);
     data->nFileSizeLow = win::DWORD(entry.size);
-    std::strncpy(data->cFileName, entry.name, win::MAX_PATH - 1);
+    // Names are shorter than MAX_PATH; the terminator is the record's zero.
+    std::memcpy(data->cFileName, entry.name, entry.length);
 }
 
 void release(Search* search) {
-    for (std::size_t i = 0; i < search->count; ++i) std::free(search->entries[i].name);
+    std::free(search->text);
     std::free(search->entries);
     search->magic = 0;
     std::free(search);
@@ -134,38 +144,64 @@ Search* start_search(const char* pattern) {
     bool at_root = folder_length == posix::root_length(full);
 
     char host[posix::HOST_PATH_CAPACITY];
-    int error = posix::host_path_of(folder_path, host);
+    int error = posix::host_path_of_search_folder(folder_path, host);
     DIR* folder = error ? nullptr : opendir(host);
     if (!folder) {
         posix::last_error = posix::search_error_of(error ? error : errno);
         return nullptr;
     }
+    // Each entry is examined by its name in the folder, which reads the
+    // folder once instead of walking the whole host path again for every
+    // entry. A folder that cannot be entered has no entry that can be
+    // examined: Wine fails the search then, whatever the mask.
     std::size_t host_length = std::strlen(host);
-    if (host[host_length - 1] != '/') host[host_length++] = '/';
+    if (host[host_length - 1] != '/') ++host_length;
+    int folder_fd = dirfd(folder);
+    struct stat status;
+    if (fstatat(folder_fd, ".", &status, 0) != 0 && errno == EACCES) {
+        closedir(folder);
+        posix::last_error = win::ERROR_ACCESS_DENIED;
+        return nullptr;
+    }
 
     // Out of memory ends the run; no test can make these allocations fail.
     Search* search = static_cast<Search*>(std::calloc(1, sizeof(Search)));
     if (!search) std::abort();
     std::size_t capacity = 0;
+    std::size_t text_used = 0;
+    std::size_t text_capacity = 0;
     while (struct dirent* item = readdir(folder)) {
         const char* name = item->d_name;
         if (at_root && dot_rank(name) < 2) continue;
         if (!mask_matches(mask, name)) continue;
         std::size_t name_length = std::strlen(name);
+        // A name whose host path would not fit could not be opened.
         if (name_length >= win::MAX_PATH || host_length + name_length >= sizeof host) continue;
-        std::memcpy(host + host_length, name, name_length + 1);
-        struct stat status;
-        if (stat(host, &status) != 0) continue;
+        if (fstatat(folder_fd, name, &status, 0) != 0) continue;
         if (search->count == capacity) {
             capacity = capacity ? capacity * 2 : 64;
             search->entries = static_cast<FoundEntry*>(
                 std::realloc(search->entries, capacity * sizeof(FoundEntry)));
             if (!search->entries) std::abort();
         }
+        if (text_used + 2 * (name_length + 1) > text_capacity) {
+            text_capacity = text_capacity ? text_capacity * 2 : 4096;
+            if (text_capacity < text_used + 2 * (name_length + 1))
+                text_capacity = text_used + 2 * (name_length + 1);
+            search->text = static_cast<char*>(std::realloc(search->text, text_capacity));
+            if (!search->text) std::abort();
+        }
         FoundEntry& entry = search->entries[search->count++];
-        entry.name = static_cast<char*>(std::malloc(name_length + 1));
-        if (!entry.name) std::abort();
-        std::memcpy(entry.name, name, name_length + 1);
+        entry.text_at = text_used;
+        entry.length = name_length;
+        entry.rank = dot_rank(name);
+        char* copy = search->text + text_used;
+        char* key = copy + name_length + 1;
+        for (std::size_t i = 0; i <= name_length; ++i) {
+            copy[i] = name[i];
+            key[i] = posix::upper_ascii(name[i]);
+        }
+        text_used += 2 * (name_length + 1);
         entry.attributes = attributes_of(name, status);
         entry.size = S_ISREG(status.st_mode) ? std::uint64_t(status.st_size) : 0;
         entry.creation_time = filetime_of(status.st_ctim);
@@ -177,6 +213,11 @@ Search* start_search(const char* pattern) {
         release(search);
         posix::last_error = win::ERROR_FILE_NOT_FOUND;
         return nullptr;
+    }
+    for (std::size_t i = 0; i < search->count; ++i) {
+        FoundEntry& entry = search->entries[i];
+        entry.name = search->text + entry.text_at;
+        entry.key = entry.name + entry.length + 1;
     }
     std::sort(search->entries, search->entries + search->count, delivered_before);
     search->magic = SEARCH_MAGIC;
@@ -203,9 +244,9 @@ win::DWORD search_error_of(int error) {
     case ELOOP:
     case ENAMETOOLONG: return win::ERROR_PATH_NOT_FOUND;
     case EMFILE:
-    case ENFILE: return 4;  // ERROR_TOO_MANY_OPEN_FILES
-    case ENOMEM: return 8;  // ERROR_NOT_ENOUGH_MEMORY
-    default: return 31;     // ERROR_GEN_FAILURE
+    case ENFILE: return win::ERROR_TOO_MANY_OPEN_FILES;
+    case ENOMEM: return win::ERROR_NOT_ENOUGH_MEMORY;
+    default: return win::ERROR_GEN_FAILURE;
     }
 }
 
@@ -214,9 +255,8 @@ win::DWORD search_error_of(int error) {
 namespace posix_calls {
 
 win::HANDLE find_first_file(const char* pattern, win::WIN32_FIND_DATAA* data) {
-    int saved = errno;
+    posix::ErrnoKept kept;
     Search* search = start_search(pattern);
-    errno = saved;
     if (!search) return win::INVALID_HANDLE_VALUE;
     fill(search->entries[0], data);
     search->next = 1;
@@ -226,7 +266,7 @@ win::HANDLE find_first_file(const char* pattern, win::WIN32_FIND_DATAA* data) {
 win::BOOL find_next_file(win::HANDLE handle, win::WIN32_FIND_DATAA* data) {
     Search* search = search_of(handle);
     if (!search) {
-        posix::last_error = 6;  // ERROR_INVALID_HANDLE
+        posix::last_error = win::ERROR_INVALID_HANDLE;
         return 0;
     }
     if (search->next >= search->count) {
@@ -240,13 +280,11 @@ win::BOOL find_next_file(win::HANDLE handle, win::WIN32_FIND_DATAA* data) {
 win::BOOL find_close(win::HANDLE handle) {
     Search* search = search_of(handle);
     if (!search) {
-        posix::last_error = 6;  // ERROR_INVALID_HANDLE
+        posix::last_error = win::ERROR_INVALID_HANDLE;
         return 0;
     }
     release(search);
     return 1;
 }
-
-win::DWORD get_last_error() { return posix::last_error; }
 
 }  // namespace posix_calls

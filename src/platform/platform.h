@@ -16,7 +16,8 @@
 //   - The file search delivers entries sorted by the ASCII upper-case form
 //     of their names, names equal in it by their bytes, with "." and ".."
 //     first where the pattern matches them (never at a drive root); entries
-//     that cannot be examined are skipped.
+//     that cannot be examined are skipped, but a folder that can be listed
+//     and not entered fails the search with ERROR_ACCESS_DENIED.
 //   - Opening never blocks: a FIFO or a device is refused like a folder,
 //     with errno EACCES.
 //   - Every call goes through one record of function pointers, file_system,
@@ -67,10 +68,18 @@ constexpr DWORD FILE_ATTRIBUTE_VOLUME_LABEL = 0x08;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
 
+// The Win32 error codes that the layer gives or the tests meet.
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
 constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
+constexpr DWORD ERROR_TOO_MANY_OPEN_FILES = 4;
 constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_NO_MORE_FILES = 18;
+constexpr DWORD ERROR_NOT_READY = 21;
+constexpr DWORD ERROR_GEN_FAILURE = 31;
+constexpr DWORD ERROR_INVALID_NAME = 123;
+constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
 
 // _S_IFDIR and _S_IFREG of st_mode.
 constexpr unsigned short FILE_STATUS_FOLDER = 0x4000;

@@ -1,8 +1,11 @@
-// What the POSIX emulation's files share: the prefix and drive mapping,
-// the textual full-path rules, and the thread's last error.
+// What the POSIX emulation's files share: the thread's last error, ASCII
+// case folding, the guard that keeps errno, the textual full-path rules, the
+// prefix and drive mapping, and the emulated calls that win::native_file_system
+// gathers.
 #ifndef STALVIK_POSIX_HOST_H
 #define STALVIK_POSIX_HOST_H
 
+#include <cerrno>
 #include <cstddef>
 
 #include "platform.h"
@@ -14,22 +17,72 @@ constexpr std::size_t HOST_PATH_CAPACITY = 4096;
 
 extern win::DWORD last_error;
 
+// Returns `c` in upper case when it is an ASCII letter, else `c`.
+char upper_ascii(char c);
+// Returns `c` in lower case when it is an ASCII letter, else `c`.
+char lower_ascii(char c);
+// Returns true when the two names are equal without regard to ASCII case.
+bool same_name_ignoring_case(const char* a, const char* b);
+
+// Appends `text` to the NUL-terminated `out` of capacity `cap`; returns
+// false, leaving `out` as it was, when it does not fit.
+bool append_text(char* out, std::size_t cap, const char* text);
+
+// Made first in an entry point that promises to leave errno alone: errno is
+// put back as it was when the entry point returns, whatever the host calls
+// on the way set it to.
+struct ErrnoKept {
+    int saved;
+    ErrnoKept() : saved(errno) {}
+    ~ErrnoKept() { errno = saved; }
+};
+
+// The forms a Windows path can take, each resolved its own way.
+enum PathForm {
+    PATH_DRIVE_ABSOLUTE,  // "C:\x"
+    PATH_DRIVE_RELATIVE,  // "C:x", on that drive's current directory
+    PATH_ROOTED,          // "\x", at the root of the current drive
+    PATH_RELATIVE,        // "x", in the current directory
+    PATH_UNC,             // "\\server\share\x"
+};
+
+// Returns the form of `path`; either slash separates.
+PathForm path_form(const char* path);
+
 // Returns the full Windows form of `path` in `full` (at most MAX_PATH - 1
-// characters) and its length, or 0 when it is empty, too long or has no
-// current directory to stand on.
+// characters) and its length, or 0 when it is empty or too long, or needs a
+// current directory and `current` is null. Only the text counts: `current`
+// is the current directory in full Windows form, and no file is looked at.
+std::size_t full_path_text(const char* path, const char* current, char* full);
+
+// Returns what full_path_text gives with the emulation's current directory.
 std::size_t full_windows_path(const char* path, char* full);
 
 // Returns the length of the root of the full path `full`: 3 for "X:\",
 // the length of "\\server\share\" (or of "\\server") for a UNC path.
 std::size_t root_length(const char* full);
 
+// Returns true after storing the current directory in Windows form.
+bool current_windows_directory(char* out);
+
+// Returns the current drive letter in upper case, or 0 when the current
+// directory is on no drive.
+char current_drive_letter();
+
 // Returns 0 after storing in `host` the host path of the Windows path
 // `path`, or an errno value: ENOENT when its drive is not mapped or the
 // path is not valid, ENAMETOOLONG when the host path does not fit.
 int host_path_of(const char* path, char* host);
 
-// Returns true when the two names are equal without regard to ASCII case.
-bool same_name_ignoring_case(const char* a, const char* b);
+// Returns what host_path_of gives for the full folder path `folder` (with
+// its last separator) and keeps the answer, so that the files found in the
+// folder open without mapping it again.
+int host_path_of_search_folder(const char* folder, char* host);
+
+// Returns a descriptor from open(2) with `flags` for the full Windows path
+// of a file, through the folder kept by the last search when the file is in
+// it, or -1 with errno set as open(2) sets it.
+int open_host_file(const char* path, int flags);
 
 // Returns the last error of a file search whose folder could not be opened
 // for the errno value `error`.

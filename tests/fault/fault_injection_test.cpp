@@ -292,9 +292,11 @@ std::vector<FaultErrors> fault_errors() {
     FaultErrors current{CALL_CURRENT_DIRECTORY,
                         {{CALL_CURRENT_DIRECTORY, 0, 0, false}, {CALL_CURRENT_DIRECTORY, 0, 0, true}}};
     return {
-        errors(CALL_FIND_FIRST, {2, 3, 5, 18}),
-        // 31 stands for any other failure of the device.
-        errors(CALL_FIND_NEXT, {18, 5, 31}),
+        errors(CALL_FIND_FIRST, {win::ERROR_FILE_NOT_FOUND, win::ERROR_PATH_NOT_FOUND,
+                                 win::ERROR_ACCESS_DENIED, win::ERROR_NO_MORE_FILES}),
+        // ERROR_GEN_FAILURE stands for any other failure of the device.
+        errors(CALL_FIND_NEXT,
+               {win::ERROR_NO_MORE_FILES, win::ERROR_ACCESS_DENIED, win::ERROR_GEN_FAILURE}),
         full_path,
         current,
         errors(CALL_STAT, {ENOENT}),
@@ -342,7 +344,9 @@ TEST(FaultInjection, EveryCallFailsAtEveryUse) {
                     bool silent_by_design = fault.call == CALL_CLOSE ||
                                             (fault.call == CALL_FIND_NEXT &&
                                              fault.error == win::ERROR_NO_MORE_FILES) ||
-                                            (fault.call == CALL_FIND_FIRST && fault.error <= 3);
+                                            (fault.call == CALL_FIND_FIRST &&
+                                             (fault.error == win::ERROR_FILE_NOT_FOUND ||
+                                              fault.error == win::ERROR_PATH_NOT_FOUND));
                     if (!silent_by_design) {
                         EXPECT_TRUE(got.status != 0 || got.output.find("\nerror: ") != std::string::npos)
                             << what << ": reported as a clean success\n" << got.output;

@@ -1,12 +1,14 @@
 // Any text as a path and as a file specification: the full path fits the
 // buffer and is terminated, and the resolved specification fits its buffer
 // and leaves the bytes after it untouched. A small prefix of its own keeps
-// the lookups off the machine's folders.
+// the lookups off the machine's folders; it is removed again when the
+// process ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ftw.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,9 +17,25 @@
 #include "support/fuzz_text.h"
 #include "platform/platform.h"
 
+namespace {
+
+// The prefix made for the run, removed at its end.
+char folder[] = "/tmp/stalvik-fuzz-XXXXXX";
+
+// Returns 0 after removing the entry `path`, so that the walk goes on.
+int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
+    std::remove(path);
+    return 0;
+}
+
+// Removes the prefix and everything in it, links as links.
+void remove_prefix() { nftw(folder, remove_entry, 16, FTW_DEPTH | FTW_PHYS); }
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/stalvik-fuzz-XXXXXX";
     if (!mkdtemp(folder)) std::abort();
+    std::atexit(remove_prefix);
     std::string prefix = folder;
     mkdir((prefix + "/drive_c").c_str(), 0755);
     mkdir((prefix + "/drive_c/logs").c_str(), 0755);

@@ -43,7 +43,8 @@ struct SearchCase {
     std::string pattern;
     std::vector<Found> entries;
     win::DWORD error;
-    // Where Wine departs from Windows' documented code, what Wine gives.
+    // Where Wine gives another code than the one held here, what it gives;
+    // each such row says why.
     win::DWORD wine_error = 0;
 };
 
@@ -70,6 +71,14 @@ TEST(FileSearch, Table) {
         {logs + "dangling", {}, win::ERROR_FILE_NOT_FOUND, win::ERROR_NO_MORE_FILES},
         {logs + "loop1", {}, win::ERROR_FILE_NOT_FOUND, win::ERROR_NO_MORE_FILES},
         {FIXTURE + "\\nofolder\\*", {}, win::ERROR_PATH_NOT_FOUND},
+        // A folder that is a file, a link loop or a link to nothing is no
+        // folder, and a search that cannot start there finds nothing; Wine
+        // calls the name invalid or unresolvable, which a run reports as an
+        // input/output error.
+        {logs + "b.txt\\*lg.txt", {}, win::ERROR_PATH_NOT_FOUND, win::ERROR_INVALID_NAME},
+        {logs + "loop1\\*lg.txt", {}, win::ERROR_PATH_NOT_FOUND,
+         win::ERROR_CANT_RESOLVE_FILENAME},
+        {logs + "dangling\\*lg.txt", {}, win::ERROR_PATH_NOT_FOUND, win::ERROR_INVALID_NAME},
         {logs, {}, win::ERROR_FILE_NOT_FOUND},
         {logs + "B.TXT**", {{"b.txt", 0x20, 3}}, win::ERROR_NO_MORE_FILES},
         // Names in the order of their upper-case forms, as NTFS and Wine keep
@@ -119,9 +128,9 @@ TEST(FileSearch, HandlesThatAreNoSearch) {
         win::WIN32_FIND_DATAA data;
         errno = 77;
         EXPECT_FALSE(win::FindNextFileA(handle, &data)) << handle;
-        EXPECT_EQ(win::GetLastError(), 6u) << handle;  // ERROR_INVALID_HANDLE
+        EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE) << handle;
         EXPECT_FALSE(win::FindClose(handle)) << handle;
-        EXPECT_EQ(win::GetLastError(), 6u) << handle;
+        EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE) << handle;
         EXPECT_EQ(errno, 77) << handle;
     }
 }

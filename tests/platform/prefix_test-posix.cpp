@@ -197,9 +197,9 @@ TEST(SearchError, FromTheErrnoOfTheFolder) {
         {EACCES, win::ERROR_ACCESS_DENIED}, {EPERM, win::ERROR_ACCESS_DENIED},
         {ENOENT, win::ERROR_PATH_NOT_FOUND}, {ENOTDIR, win::ERROR_PATH_NOT_FOUND},
         {ELOOP, win::ERROR_PATH_NOT_FOUND}, {ENAMETOOLONG, win::ERROR_PATH_NOT_FOUND},
-        {EMFILE, 4},  {ENFILE, 4},  // ERROR_TOO_MANY_OPEN_FILES
-        {ENOMEM, 8},                // ERROR_NOT_ENOUGH_MEMORY
-        {EIO, 31},    {0, 31},      // ERROR_GEN_FAILURE
+        {EMFILE, win::ERROR_TOO_MANY_OPEN_FILES}, {ENFILE, win::ERROR_TOO_MANY_OPEN_FILES},
+        {ENOMEM, win::ERROR_NOT_ENOUGH_MEMORY},
+        {EIO, win::ERROR_GEN_FAILURE},            {0, win::ERROR_GEN_FAILURE},
     };
     for (const auto& c : cases) EXPECT_EQ(posix::search_error_of(c.error), c.last_error) << c.error;
 }
@@ -220,7 +220,7 @@ TEST(SearchError, NoDescriptorLeft) {
     win::DWORD error = win::GetLastError();
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
     EXPECT_EQ(search, win::INVALID_HANDLE_VALUE);
-    EXPECT_EQ(error, 4u);  // ERROR_TOO_MANY_OPEN_FILES
+    EXPECT_EQ(error, win::ERROR_TOO_MANY_OPEN_FILES);
     if (search != win::INVALID_HANDLE_VALUE) win::FindClose(search);
 }
 
@@ -297,6 +297,49 @@ TEST_F(ScratchPrefix, TwoLettersOnOneFolder) {
     make_link("/", "/dosdevices/z:");
     EXPECT_EQ(current_directory_in("/drive_c/logs"), "C:\\logs");
     EXPECT_EQ(win::_getdrive(), 3);
+}
+
+// Returns true when the search of `pattern` starts; it is closed again.
+bool search_starts(const char* pattern) {
+    win::WIN32_FIND_DATAA data;
+    win::HANDLE search = win::FindFirstFileA(pattern, &data);
+    if (search == win::INVALID_HANDLE_VALUE) return false;
+    win::FindClose(search);
+    return true;
+}
+
+// Returns true when `path` opens; it is closed again.
+bool opens(const char* path) {
+    int fd = win::_open(path, win::OPEN_READ_BINARY);
+    if (fd < 0) return false;
+    win::_close(fd);
+    return true;
+}
+
+// Catches the folder kept from a search standing for the same Windows
+// folder under another prefix, and a name of another case not looked up
+// again in the kept folder.
+TEST_F(ScratchPrefix, FilesOfTheLastSearchOpenAsAnyOther) {
+    make_folder("/one");
+    make_folder("/one/drive_c");
+    make_folder("/one/drive_c/logs");
+    make_folder("/two");
+    make_folder("/two/drive_c");
+    make_folder("/two/drive_c/logs");
+    FILE* file = std::fopen((root + "/one/drive_c/logs/12023LG.TXT").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    put("WINEPREFIX", (root + "/one").c_str());
+    ASSERT_TRUE(search_starts("C:\\logs\\*lg.txt"));
+    EXPECT_TRUE(opens("C:\\logs\\12023LG.TXT"));
+    EXPECT_TRUE(opens("C:\\logs\\12023lg.txt"));
+    EXPECT_FALSE(opens("C:\\logs\\missing.txt"));
+    put("WINEPREFIX", (root + "/two").c_str());
+    errno = 0;
+    EXPECT_FALSE(opens("C:\\logs\\12023LG.TXT"));
+    EXPECT_EQ(errno, ENOENT);
+    put("WINEPREFIX", (root + "/one").c_str());
+    EXPECT_TRUE(opens("C:\\logs\\12023LG.TXT"));
 }
 
 }  // namespace

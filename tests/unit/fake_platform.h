@@ -17,7 +17,8 @@ struct FakeEntry {
 
 // Makes the file search deliver `entries` in order, then end with
 // `end_error`; with none, the search fails to start with `start_error`.
-void fake_search(const std::vector<FakeEntry>& entries, win::DWORD start_error = 2,
+void fake_search(const std::vector<FakeEntry>& entries,
+                 win::DWORD start_error = win::ERROR_FILE_NOT_FOUND,
                  win::DWORD end_error = win::ERROR_NO_MORE_FILES);
 
 // Returns how many searches were started and not yet closed.

@@ -96,7 +96,8 @@ TEST(DateFilter, AcceptsByYearAndMonth) {
 
 // Runs the enumeration over a scripted search; returns the listed names.
 std::vector<std::string> collect(const std::vector<FakeEntry>& entries, int* result,
-                                 DateFilter filter = {0, 0}, win::DWORD start_error = 2,
+                                 DateFilter filter = {0, 0},
+                                 win::DWORD start_error = win::ERROR_FILE_NOT_FOUND,
                                  win::DWORD end_error = win::ERROR_NO_MORE_FILES) {
     fake_search(entries, start_error, end_error);
     release_log_files();
@@ -151,7 +152,11 @@ struct StartFailure {
 };
 
 TEST(Enumeration, ASearchThatCannotStartSpeaksForItself) {
-    const StartFailure cases[] = {{2, 0}, {3, 0}, {5, -EACCES}, {31, -EIO}, {123, -EIO}};
+    const StartFailure cases[] = {
+        {win::ERROR_FILE_NOT_FOUND, 0},       {win::ERROR_PATH_NOT_FOUND, 0},
+        {win::ERROR_ACCESS_DENIED, -EACCES},  {win::ERROR_GEN_FAILURE, -EIO},
+        {win::ERROR_INVALID_NAME, -EIO},
+    };
     for (const StartFailure& c : cases) {
         // A stale errno from earlier calls must not leak into the result.
         errno = ENOENT;
@@ -169,12 +174,18 @@ struct EndFailure {
 
 TEST(Enumeration, OnlyNoMoreFilesEndsTheSearch) {
     // Any other end leaves the list partial, which must not pass for all.
-    const EndFailure cases[] = {{18, 0}, {5, -EACCES}, {2, -EIO}, {21, -EIO}};
+    const EndFailure cases[] = {
+        {win::ERROR_NO_MORE_FILES, 0},
+        {win::ERROR_ACCESS_DENIED, -EACCES},
+        {win::ERROR_FILE_NOT_FOUND, -EIO},
+        {win::ERROR_NOT_READY, -EIO},
+    };
     for (const EndFailure& c : cases) {
         errno = 0;
         int result = 1;
         std::vector<std::string> names =
-            collect({{"12023lg.txt", 0x20}, {"22023lg.txt", 0x20}}, &result, {0, 0}, 2, c.error);
+            collect({{"12023lg.txt", 0x20}, {"22023lg.txt", 0x20}}, &result, {0, 0},
+                    win::ERROR_FILE_NOT_FOUND, c.error);
         EXPECT_EQ(result, c.result) << "last error " << c.error;
         EXPECT_EQ(names, (std::vector<std::string>{"12023lg.txt", "22023lg.txt"}))
             << "last error " << c.error;
