@@ -82,10 +82,13 @@ TEST(FileSearch, Table) {
         {logs, {}, win::ERROR_FILE_NOT_FOUND},
         {logs + "B.TXT**", {{"b.txt", 0x20, 3}}, win::ERROR_NO_MORE_FILES},
         // Names in the order of their upper-case forms, as NTFS and Wine keep
-        // them, so "Z" comes before "_"; names equal but for case by their bytes.
+        // them: digits, then letters, then "[", "_", "`", "{" and "~", so "Z"
+        // comes before "_"; names equal but for case by their bytes.
         {FIXTURE + "\\order\\*.txt",
-         {{"AB.txt", 0x20, 0}, {"Ab.txt", 0x20, 0}, {"ab.txt", 0x20, 0}, {"aZb.txt", 0x20, 0},
-          {"a_b.txt", 0x20, 0}, {"zz.txt", 0x20, 0}, {"_z.txt", 0x20, 0}, {"~y.txt", 0x20, 0}},
+         {{"a1b.txt", 0x20, 0}, {"a9b.txt", 0x20, 0}, {"AB.txt", 0x20, 0}, {"Ab.txt", 0x20, 0},
+          {"ab.txt", 0x20, 0}, {"aZb.txt", 0x20, 0}, {"a[b.txt", 0x20, 0}, {"a_b.txt", 0x20, 0},
+          {"a`b.txt", 0x20, 0}, {"a{b.txt", 0x20, 0}, {"zz.txt", 0x20, 0}, {"_z.txt", 0x20, 0},
+          {"~y.txt", 0x20, 0}},
          win::ERROR_NO_MORE_FILES},
         {"", {}, win::ERROR_PATH_NOT_FOUND},
         {"Q:\\*", {}, win::ERROR_PATH_NOT_FOUND},
