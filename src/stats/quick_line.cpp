@@ -20,6 +20,30 @@ constexpr std::size_t COLUMNS = 17;
 constexpr std::size_t MONTH = 1, TEMPERATURE = 5, WINDSPEED = 9, GUSTSPEED = 10, DAILYRAIN = 13,
               YEARLYRAIN = 15;
 
+// For each byte of a blanks' mask, the start of the token after each of
+// its blanks (the blank's bit and one), in the order of the blanks, one a
+// byte; and how many there are.
+struct BlankStartTable {
+    std::uint64_t starts[256];
+    std::uint8_t counts[256];
+};
+
+constexpr BlankStartTable make_blank_starts() {
+    BlankStartTable table{};
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        unsigned count = 0;
+        for (unsigned bit = 0; bit < 8; ++bit)
+            if (mask >> bit & 1) table.starts[mask] |= std::uint64_t(bit + 1) << (8 * count++);
+        table.counts[mask] = std::uint8_t(count);
+    }
+    return table;
+}
+
+constexpr BlankStartTable BLANK_STARTS = make_blank_starts();
+// Eight bytes of eight: the offset of the next byte of the mask, for each
+// start in a word.
+constexpr std::uint64_t EIGHTS = 0x0808080808080808ull;
+
 inline unsigned digit_of(char c) { return unsigned(static_cast<unsigned char>(c)) - '0'; }
 
 // Returns true after reading the token [start, end) into `value` when it
@@ -135,17 +159,26 @@ __attribute__((always_inline)) inline std::size_t offer_plain_line_by(char* text
     }
     std::size_t lead = text[0] == ' ';
     blanks[0] &= ~std::uint64_t(lead);
-    // Single blanks in a line that one piece holds are fewer than this.
-    std::size_t starts[LONGEST_PLAIN_LINE / 2 + 2];
-    starts[0] = lead;
+    // The token starts, eight bytes of the blanks' mask at a time: each
+    // byte of the mask gives the starts after its blanks at once, and the
+    // count moves on by as many. Single blanks are at most half the line,
+    // and each step may write eight starts past the count.
+    std::uint8_t starts[LONGEST_PLAIN_LINE / 2 + 2 + 8];
+    starts[0] = std::uint8_t(lead);
     std::size_t count = 1;
-    for (std::size_t word = 0; word < words; ++word) {
-        std::size_t base = word * CLASS_BLOCK + 1;
-        for (std::uint64_t bits = blanks[word]; bits; bits &= bits - 1)
-            starts[count++] = base + std::size_t(__builtin_ctzll(bits));
+    // Two bytes a step: the mask's byte after the one that holds the line
+    // end is in the same word, and clear.
+    const unsigned char* mask = reinterpret_cast<const unsigned char*>(blanks);
+    std::uint64_t offsets = 0;
+    for (std::size_t byte = 0; byte <= length / 8; byte += 2, offsets += 2 * EIGHTS) {
+        std::uint64_t after_blanks = BLANK_STARTS.starts[mask[byte]] + offsets;
+        std::memcpy(starts + count, &after_blanks, sizeof after_blanks);
+        count += BLANK_STARTS.counts[mask[byte]];
+        after_blanks = BLANK_STARTS.starts[mask[byte + 1]] + offsets + EIGHTS;
+        std::memcpy(starts + count, &after_blanks, sizeof after_blanks);
+        count += BLANK_STARTS.counts[mask[byte + 1]];
     }
     if (count != COLUMNS) return 0;
-    starts[COLUMNS] = length + 1;
 
     // Token i is [starts[i], starts[i + 1] - 1).
     const char* line = text;

@@ -13,9 +13,10 @@
 #include "byte_classes.h"
 #include "text_reader.h"
 
-// The longest line the quick path takes, without its line end: one
-// character fewer than a piece holds, so the LF fits in the same piece.
-constexpr std::size_t LONGEST_PLAIN_LINE = TEXT_READER_LONGEST_PIECE - 1;
+// The longest line the quick path takes, without its line end: its token
+// starts fit in a byte, and it fits in one piece with its LF.
+constexpr std::size_t LONGEST_PLAIN_LINE = 255;
+static_assert(LONGEST_PLAIN_LINE < TEXT_READER_LONGEST_PIECE, "a plain line and its LF are one piece");
 
 // Returns the bytes that the plain data line at `text` takes (its
 // characters and LF or CR LF) after offering it to the extremes, or 0 when
