@@ -87,7 +87,8 @@ struct DecimalCache {
     double value;
 };
 
-DecimalCache decimal_caches[5];
+// Of the daily and the yearly rain.
+DecimalCache rain_caches[2];
 
 // Returns what station_decimal returns, from the cache when the token is
 // the column's last one. Reads eight bytes from the token's start.
@@ -184,16 +185,17 @@ __attribute__((always_inline)) inline std::size_t offer_plain_line_by(char* text
     const char* line = text;
     unsigned month;
     double temperature, windspeed, gustspeed, dailyrain, yearlyrain = 0.0;
-    DecimalCache* caches = decimal_caches;
+    // Rain totals stay the same for many lines; the other values change
+    // too often to be worth a look in the caches.
     if (!plain_month(line + starts[MONTH], line + starts[MONTH + 1] - 1, &month) ||
-        !cached_decimal(&caches[0], line + starts[TEMPERATURE], line + starts[TEMPERATURE + 1] - 1,
-                        &temperature) ||
-        !cached_decimal(&caches[1], line + starts[WINDSPEED], line + starts[WINDSPEED + 1] - 1, &windspeed) ||
-        !cached_decimal(&caches[2], line + starts[GUSTSPEED], line + starts[GUSTSPEED + 1] - 1, &gustspeed) ||
-        !cached_decimal(&caches[3], line + starts[DAILYRAIN], line + starts[DAILYRAIN + 1] - 1, &dailyrain))
+        !station_decimal(line + starts[TEMPERATURE], line + starts[TEMPERATURE + 1] - 1, &temperature) ||
+        !station_decimal(line + starts[WINDSPEED], line + starts[WINDSPEED + 1] - 1, &windspeed) ||
+        !station_decimal(line + starts[GUSTSPEED], line + starts[GUSTSPEED + 1] - 1, &gustspeed) ||
+        !cached_decimal(&rain_caches[0], line + starts[DAILYRAIN], line + starts[DAILYRAIN + 1] - 1,
+                        &dailyrain))
         return 0;
     if (month <= LAST_MONTH_WITH_YEARLY_RAIN &&
-        !cached_decimal(&caches[4], line + starts[YEARLYRAIN], line + starts[YEARLYRAIN + 1] - 1,
+        !cached_decimal(&rain_caches[1], line + starts[YEARLYRAIN], line + starts[YEARLYRAIN + 1] - 1,
                         &yearlyrain))
         return 0;
     if (could_change_extremes(temperature, windspeed, gustspeed, dailyrain, yearlyrain)) {
