@@ -54,24 +54,37 @@ inline unsigned digit_of(char c) { return unsigned(static_cast<unsigned char>(c)
 inline bool station_decimal(const char* start, const char* end, double* value) {
     bool negative = *start == '-';
     start += negative;
-    const char* point = end - 2;
+    std::uint64_t mantissa;
     double scale = 10.0;
-    if (*point != '.') {
-        --point;
-        scale = 100.0;
-        if (*point != '.') return false;
-    }
-    if (point <= start || point - start > 6) return false;
-    std::uint64_t mantissa = 0;
-    for (const char* cursor = start; cursor != point; ++cursor) {
-        unsigned digit = digit_of(*cursor);
-        if (digit > 9) return false;
-        mantissa = mantissa * 10 + digit;
-    }
-    for (const char* cursor = point + 1; cursor != end; ++cursor) {
-        unsigned digit = digit_of(*cursor);
-        if (digit > 9) return false;
-        mantissa = mantissa * 10 + digit;
+    // Most values have one or two digits before the point and one after.
+    std::size_t length = std::size_t(end - start);
+    if (length == 3 && start[1] == '.') {
+        unsigned ones = digit_of(start[0]), tenths = digit_of(start[2]);
+        if (ones > 9 || tenths > 9) return false;
+        mantissa = ones * 10 + tenths;
+    } else if (length == 4 && start[2] == '.') {
+        unsigned tens = digit_of(start[0]), ones = digit_of(start[1]), tenths = digit_of(start[3]);
+        if (tens > 9 || ones > 9 || tenths > 9) return false;
+        mantissa = tens * 100 + ones * 10 + tenths;
+    } else {
+        const char* point = end - 2;
+        if (*point != '.') {
+            --point;
+            scale = 100.0;
+            if (*point != '.') return false;
+        }
+        if (point <= start || point - start > 6) return false;
+        mantissa = 0;
+        for (const char* cursor = start; cursor != point; ++cursor) {
+            unsigned digit = digit_of(*cursor);
+            if (digit > 9) return false;
+            mantissa = mantissa * 10 + digit;
+        }
+        for (const char* cursor = point + 1; cursor != end; ++cursor) {
+            unsigned digit = digit_of(*cursor);
+            if (digit > 9) return false;
+            mantissa = mantissa * 10 + digit;
+        }
     }
     double magnitude = double(std::int64_t(mantissa)) / scale;
     *value = negative ? -magnitude : magnitude;

@@ -21,7 +21,7 @@ const char* const AWKWARD_TOKENS[] = {
     "999999.9", "1000000.0", "999999.99", "-999999.99", "1.234", "12.", "1..5", "1.5.",
     "06", "6", "7", "-6", "0", "13", "060", "1.5-", "-1.5", "\x80" "5.5", "5.5\xff",
     // Shaped like a station decimal around an exponent that strtod reads.
-    "1e9.5", "5e3.5", "5.:", "5:.5", ":", "/",
+    "1e9.5", "5e3.5", "5.:", "5:.5", ":", "/", "123.:", "12.3:", "1:3.5", "12.:", ":2.5", "2:.5", "5.4:",
 };
 constexpr std::size_t AWKWARD_TOKEN_COUNT = sizeof AWKWARD_TOKENS / sizeof *AWKWARD_TOKENS;
 
