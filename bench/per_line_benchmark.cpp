@@ -1,10 +1,12 @@
 // The per-line path in nanoseconds: one data line parsed into the record
-// and offered to the extremes.
+// and offered to the extremes, and the same lines offered by the quick
+// path, as the reader holds them with their CR LF.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
 #include "stats/observation.h"
+#include "stats/quick_line.h"
 
 namespace {
 
@@ -34,6 +36,28 @@ void parse_and_offer_one_line(benchmark::State& state) {
 }
 
 BENCHMARK(parse_and_offer_one_line);
+
+void offer_one_plain_line(benchmark::State& state) {
+    // Each line with its CR LF and the cleared slack the reader keeps.
+    char lines[8][400] = {};
+    std::size_t lengths[8];
+    for (int i = 0; i < 8; ++i) {
+        lengths[i] = std::strlen(LINES[i]);
+        std::memcpy(lines[i], LINES[i], lengths[i]);
+        std::memcpy(lines[i] + lengths[i], "\r\n", 2);
+    }
+    reset_extremes();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(offer_plain_line(lines[next], lengths[next] + 2));
+        // A line that changed a slot had its CR cleared for the full parse.
+        lines[next][lengths[next]] = '\r';
+        next = (next + 1) & 7;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(offer_one_plain_line);
 
 }  // namespace
 

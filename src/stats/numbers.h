@@ -2,7 +2,11 @@
 // atoi and strtod for the same text, but quick for the plain decimals that
 // fill a station's logs. The quick paths are inline, since they run
 // seventeen times a line; whatever they do not take goes to the full
-// conversions in numbers.cpp.
+// conversions in numbers.cpp. Three parts of the program include it: the
+// log reader here (data lines), discovery (the month and year that begin a
+// log file's name, in collect.cpp) and the command line (the -y and -m
+// values, in run.cpp), which all read numbers as atoi does; it stays with
+// the log reader, its main user, where the conversions are tested.
 #ifndef STALVIK_NUMBERS_H
 #define STALVIK_NUMBERS_H
 

@@ -68,6 +68,9 @@ constexpr int LINE_BUFFER_SIZE = 260;
 // directory prefix and the joined path of the file being read.
 constexpr int PATH_BUFFER_SIZE = 1024;
 
+// The last month of the year whose lines carry a yearly rain total.
+constexpr std::uint32_t LAST_MONTH_WITH_YEARLY_RAIN = 6;
+
 extern ObservationRecord current_observation;
 extern ExtremesTable extremes;
 extern char directory_prefix[PATH_BUFFER_SIZE];
@@ -78,6 +81,10 @@ void reset_extremes();
 // Offers one parsed line to the six rules; copies it into every slot whose
 // extreme it beats strictly.
 void update_extremes(const ObservationRecord& record);
+// Returns whether a line with these values would change any slot, by the
+// same rules as update_extremes.
+bool could_change_extremes(double temperature, double windspeed, double gustspeed,
+                           double dailyrain, double yearlyrain);
 // Prints the report: an empty line, six lines and an empty line.
 void print_extremes();
 

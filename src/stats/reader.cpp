@@ -8,6 +8,7 @@
 #include "../platform/platform.h"
 #include "numbers.h"
 #include "observation.h"
+#include "quick_line.h"
 #include "text_reader.h"
 
 ObservationRecord current_observation;
@@ -31,9 +32,11 @@ const ColumnWord COLUMN_WORDS[17] = {
     {"heatindex", 9},
 };
 
-// The last month of the year whose lines carry a yearly rain total.
-constexpr std::uint32_t LAST_MONTH_WITH_YEARLY_RAIN = 6;
 
+// The header line is read into this as fgets would; data lines are read
+// where the reader holds them, in the same pieces.
+static_assert(LINE_BUFFER_SIZE == TEXT_READER_LONGEST_PIECE + 1,
+              "the line buffer holds the reader's longest piece and its NUL");
 char line_buffer[LINE_BUFFER_SIZE];
 char path_buffer[PATH_BUFFER_SIZE];
 TextReader text_reader;
@@ -173,19 +176,6 @@ int open_log_file(const char* name) {
     return fd;
 }
 
-// Offers every further line of the file to the extremes. Data lines are
-// read where the reader holds them, as the same pieces the line buffer
-// would get; only a NUL inside needs the text's own length.
-void read_data_lines() {
-    std::size_t length;
-    bool holds_nul;
-    while (char* piece = take_text_piece(&text_reader, &length, &holds_nul)) {
-        trim_line_end_at(piece, holds_nul ? std::strlen(piece) : length);
-        parse_data_line(piece, &current_observation);
-        update_extremes(current_observation);
-    }
-}
-
 }  // namespace
 
 int process_log_file(const char* name) {
@@ -203,7 +193,7 @@ int process_log_file(const char* name) {
     trim_line_end(line_buffer);
     std::uint32_t mismatch = test_header(line_buffer);
     if (mismatch) console_print("line parse error [%u]: %s\n", mismatch, name);
-    else read_data_lines();
+    else offer_data_lines(&text_reader);
     // A read that failed part way must not pass for the end of the file:
     // the extremes so far stay, and the file is reported like one whose
     // first line could not be read. A failed close loses nothing.

@@ -52,8 +52,9 @@ void refill(TextReader* reader) {
             reader->first_nul = nul ? std::size_t(nul - reader->buffer) : reader->end + std::size_t(got);
         }
         reader->end += std::size_t(got);
-        if (got > 0) return;
+        if (got > 0) break;
     }
+    std::memset(reader->buffer + reader->end, 0, TEXT_READER_SLACK);
 }
 
 // Returns the length in the file of the next piece of at most `most`
@@ -140,3 +141,11 @@ char* take_text_piece(TextReader* reader, std::size_t* length, bool* holds_nul) 
     reader->buffer[reader->start] = '\0';
     return piece;
 }
+
+char* waiting_text(TextReader* reader, std::size_t* waiting) {
+    uncover(reader);
+    *waiting = reader->end - reader->start;
+    return reader->buffer + reader->start;
+}
+
+void skip_text(TextReader* reader, std::size_t raw) { consume(reader, raw); }

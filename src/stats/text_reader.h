@@ -11,6 +11,10 @@ constexpr std::size_t TEXT_READER_BUFFER_SIZE = 1 << 16;
 // Pieces this reader can cut: up to 259 characters, as fgets with 260.
 constexpr std::size_t TEXT_READER_LONGEST_PIECE = 259;
 
+// Bytes after the last one read that stay readable, cleared, so that a
+// scan may read a whole block past it.
+constexpr std::size_t TEXT_READER_SLACK = 64;
+
 struct TextReader {
     int fd;
     bool at_end;          // no further bytes will be read from the file
@@ -20,8 +24,8 @@ struct TextReader {
     std::size_t first_nul;  // first NUL at or after start, or end when none
     bool covering;        // a piece's terminator stands at buffer[start]
     char covered;         // the byte it stands on
-    // One more byte, for the terminator of a piece at the very end.
-    char buffer[TEXT_READER_BUFFER_SIZE + 1];
+    // The slack holds the terminator of a piece at the very end too.
+    char buffer[TEXT_READER_BUFFER_SIZE + TEXT_READER_SLACK];
 };
 
 // Readies `reader` for the open descriptor `fd`.
@@ -41,5 +45,13 @@ int read_text_piece(TextReader* reader, char* line, std::size_t capacity);
 // counts two), and `holds_nul` whether a NUL comes before that end. The
 // piece stays valid, and may be changed, until the next call.
 char* take_text_piece(TextReader* reader, std::size_t* length, bool* holds_nul);
+
+// Returns the bytes read and not yet handed out, `waiting` of them, as the
+// file holds them; TEXT_READER_SLACK cleared bytes follow. Reads nothing.
+char* waiting_text(TextReader* reader, std::size_t* waiting);
+
+// Hands out the first `raw` waiting bytes as one piece, taken where they
+// stand; they must be a whole line, up to and including its LF.
+void skip_text(TextReader* reader, std::size_t raw);
 
 #endif

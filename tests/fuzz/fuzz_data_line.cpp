@@ -1,6 +1,8 @@
 // Any text as a data line: into the record, then into the extremes. The
 // record must be the plain reading's to the byte, gaps and spare included,
-// and the extremes must keep their invariants.
+// and the extremes must keep their invariants. The same bytes as the
+// reader would hold them must leave the extremes the same whether the
+// quick path takes them or the exact path does.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +12,55 @@
 #include "support/fuzz_text.h"
 
 #include "stats/observation.h"
+#include "stats/quick_line.h"
 #include "support/plain_line.h"
+
+namespace {
+
+// The bytes as the reader's buffer holds them: cleared slack after them.
+char waiting[LINE_BUFFER_SIZE + 64];
+
+// Offers the start of `data` by the quick path and, from the same table,
+// by the exact path; aborts when the tables differ.
+void compare_quick_with_exact(const std::uint8_t* data, std::size_t size) {
+    std::size_t length = size < LINE_BUFFER_SIZE ? size : LINE_BUFFER_SIZE;
+    std::memset(waiting, 0, sizeof waiting);
+    std::memcpy(waiting, data, length);
+    ExtremesTable before = extremes;
+    std::size_t raw = offer_plain_line(waiting, length);
+    if (raw == 0) return;
+    if (raw > length || data[raw - 1] != '\n') std::abort();
+    ExtremesTable quick = extremes;
+    extremes = before;
+    char line[LINE_BUFFER_SIZE];
+    std::memcpy(line, data, raw);
+    line[raw] = '\0';
+    trim_line_end(line);
+    parse_data_line(line, &current_observation);
+    update_extremes(current_observation);
+    if (std::memcmp(&quick, &extremes, sizeof quick) != 0) std::abort();
+}
+
+// A table with every slot between the values of a station's lines, from
+// which a value misread by either path shows.
+ExtremesTable middle_table() {
+    static const char* const LINES[] = {
+        "1 3 2023 0 0 40.0 50 10.0 1000.0 20.0 30.0 0 0.0 50.0 100.0 1500.0 40.0",
+        "2 3 2023 0 0 5.5 50 10.0 1000.0 0.0 0.0 0 0.0 0.0 0.0 0.0 5.5",
+    };
+    ExtremesTable saved = extremes;
+    reset_extremes();
+    for (const char* text : LINES) {
+        ObservationRecord record;
+        parse_data_line(text, &record);
+        update_extremes(record);
+    }
+    ExtremesTable middle = extremes;
+    extremes = saved;
+    return middle;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static bool reset = false;
@@ -35,5 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!(value >= 0.0)) std::abort();
     double minimum = extremes.min_temperature.temperature;
     if (!(minimum > 1.0 && minimum <= 1000.0)) std::abort();
+
+    // Once with each classifier the processor has.
+    use_byte_classifier(size % 2 ? CLASSIFIER_SSE2 : CLASSIFIER_BEST);
+    compare_quick_with_exact(data, size);
+    static const ExtremesTable middle = middle_table();
+    ExtremesTable saved = extremes;
+    extremes = middle;
+    compare_quick_with_exact(data, size);
+    extremes = saved;
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "awkward_tokens.h"
 #include "fake_platform.h"
 #include "platform/platform.h"
 #include "stats/observation.h"
@@ -23,23 +24,10 @@ void expect_same_parse(const std::string& line) {
     ASSERT_EQ(std::memcmp(&quick, &plain, sizeof quick), 0) << '"' << line << '"';
 }
 
-const char* const TOKENS[] = {
-    "0", "5", "-1", "2023", "14", "30", "24.5", "-12.5", "1013.0", "0.0", "-0.0", "310.6",
-    "99999999999", "2147483648", "-2147483649", "123456789", "1234567890", "12345678901234.5",
-    "123456789012345.6", "1.25", "1.", ".5", "-.5", "+5.5", "+7", "1e5", "2.5e-3", "1.5E2",
-    "1.5e", "0x10", "0X1a", "5x", "inf", "-inf", "nan", "infinity", "1e999", "4.9e-324",
-    "2.2250738585072011e-308", "9007199254740993", "0.1", "0.30000000000000004", "7.4x",
-    "3.1.4", "8.5e+", "--1", "+-1", "-", "+", ".", "abc", "\f7.5", "\v8", "\r9", "1,5",
-    "6.9\r", "12\n", "4.5\f", "0.05", "00012.50", "1.05", "-3.25",
-    // The longest station decimal of the quick path, and one digit more,
-    // which a double cannot hold to the tenth.
-    "99999999999999.9", "-99999999999999.9", "999999999999999.9", "-999999999999999.9",
-};
-
 TEST(QuickPath, AwkwardTokensInEveryColumn) {
     const std::string base = "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1";
     for (int column = 0; column < 17; ++column) {
-        for (const char* token : TOKENS) {
+        for (const char* token : AWKWARD_TOKENS) {
             std::vector<std::string> columns;
             const char* p = base.c_str();
             for (int c = 0; c < 17; ++c) {
@@ -71,7 +59,7 @@ TEST(QuickPath, RandomLines) {
         for (int t = 0; t < count; ++t) {
             if (t) line += separators[random() % 6];
             switch (random() % 3) {
-            case 0: line += TOKENS[random() % (sizeof TOKENS / sizeof *TOKENS)]; break;
+            case 0: line += AWKWARD_TOKENS[random() % AWKWARD_TOKEN_COUNT]; break;
             case 1: {
                 int whole = int(random() % 3000) - 1000;
                 line += std::to_string(whole) + "." + std::to_string(random() % 10);

@@ -317,6 +317,17 @@ TEST(ReadFile, LongDataLineGivesTwoRecords) {
     EXPECT_EQ(extremes.min_temperature.temperature, 30.0);
 }
 
+// The header line is read in the same pieces: 259 characters, the last
+// of them a 7 here, and the rest of a longer one is the first data line.
+TEST(ReadFile, LongHeaderLineGivesADataLine) {
+    std::string header = std::string(HEADER) + std::string(258 - std::strlen(HEADER), ' ') + "7";
+    int result = -1;
+    read_file_printing(header + "9 1 2023 1 1 45.5\r\n", &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(extremes.max_temperature.temperature, 45.5);
+    EXPECT_EQ(extremes.max_temperature.day, 9u);
+}
+
 TEST(Spinner, TurnsThroughFourMarks) {
     spinner_position = 0;
     std::string printed = captured_output([] {

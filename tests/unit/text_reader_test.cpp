@@ -158,6 +158,28 @@ TEST(TextReader, PiecesTakenInPlaceAndReadInTurn) {
     }
 }
 
+// The bytes waiting are the file's as they stand, also right after a
+// piece taken in place covered the first of them, with cleared bytes
+// after them; a whole line skipped there is handed out as its piece.
+TEST(TextReader, WaitingBytesAndLinesSkipped) {
+    const std::string content = "ab\ncd\r\nef";
+    fake_file(content, 1 << 16);
+    open_text_reader(&reader, win::_open("C:\\x", 0));
+    std::size_t raw;
+    bool holds_nul;
+    ASSERT_NE(take_text_piece(&reader, &raw, &holds_nul), nullptr);
+    std::size_t waiting;
+    const char* text = waiting_text(&reader, &waiting);
+    EXPECT_EQ(std::string(text, waiting), "cd\r\nef");
+    for (std::size_t i = 0; i < TEXT_READER_SLACK; ++i) EXPECT_EQ(text[waiting + i], '\0') << i;
+    skip_text(&reader, 4);
+    char line[260];
+    EXPECT_EQ(read_text_piece(&reader, line, sizeof line), 2);
+    EXPECT_STREQ(line, "ef");
+    EXPECT_EQ(read_text_piece(&reader, line, sizeof line), -1);
+    restore_platform();
+}
+
 TEST(TextReader, LongFileCrossesTheBuffer) {
     std::string content;
     for (int i = 0; i < 20000; ++i) content += std::to_string(i) + " 1 2 3\r\n";

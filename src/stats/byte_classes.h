@@ -1,0 +1,80 @@
+// Byte classes a block at a time: which of 64 bytes are blanks and which
+// are control bytes (below 0x20: LF, CR, tab, NUL, Ctrl-Z and the rest),
+// as bit masks, bit i for byte i. SSE2 is always there on x86-64; the AVX2
+// classifier is compiled for AVX2 by its own target attribute, so the rest
+// of the program runs on any x86-64 processor, and is used only where the
+// processor's own test says it may be.
+#ifndef STALVIK_BYTE_CLASSES_H
+#define STALVIK_BYTE_CLASSES_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include <immintrin.h>
+
+constexpr std::size_t CLASS_BLOCK = 64;
+
+struct ByteClasses {
+    std::uint64_t blanks;    // ' '
+    std::uint64_t controls;  // below 0x20
+};
+
+// Returns the classes of the 64 bytes at `block`, 16 at a time.
+inline ByteClasses classify_sse2(const char* block) {
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i highest_control = _mm_set1_epi8(0x1F);
+    ByteClasses classes = {0, 0};
+    for (int part = 0; part < 4; ++part) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+        std::uint64_t blanks = std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blank)));
+        std::uint64_t controls = std::uint32_t(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highest_control), bytes)));
+        classes.blanks |= blanks << (16 * part);
+        classes.controls |= controls << (16 * part);
+    }
+    return classes;
+}
+
+// Returns the classes of the 64 bytes at `block`, 32 at a time. Kept to
+// registers, with unaligned loads, since the Windows stack does not keep
+// 32-byte alignment for spills.
+__attribute__((target("avx2"))) inline ByteClasses classify_avx2(const char* block) {
+    const __m256i blank = _mm256_set1_epi8(' ');
+    const __m256i highest_control = _mm256_set1_epi8(0x1F);
+    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+    std::uint64_t low_blanks = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, blank)));
+    std::uint64_t high_blanks = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, blank)));
+    std::uint64_t low_controls = std::uint32_t(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(low, highest_control), low)));
+    std::uint64_t high_controls = std::uint32_t(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(high, highest_control), high)));
+    return {low_blanks | high_blanks << 32, low_controls | high_controls << 32};
+}
+
+// Classifies the blocks at `text` one after another, up to the first that
+// holds a control byte but at most `blocks` of them, and stores the blanks
+// of each in `blanks`, those of the last only up to its control byte.
+// Returns the offset of the first control byte, or 64 * `blocks` when none
+// came; every block read must be readable.
+template <ByteClasses (*classify)(const char*)>
+inline std::size_t scan_to_control(const char* text, std::size_t blocks, std::uint64_t* blanks) {
+    for (std::size_t block = 0; block < blocks; ++block) {
+        ByteClasses classes = classify(text + block * CLASS_BLOCK);
+        if (classes.controls) {
+            unsigned offset = unsigned(__builtin_ctzll(classes.controls));
+            blanks[block] = classes.blanks & ((std::uint64_t(1) << offset) - 1);
+            return block * CLASS_BLOCK + offset;
+        }
+        blanks[block] = classes.blanks;
+    }
+    return blocks * CLASS_BLOCK;
+}
+
+enum ByteClassifier { CLASSIFIER_SSE2 = 0, CLASSIFIER_AVX2 = 1, CLASSIFIER_BEST = 2 };
+
+// Returns whether the processor runs the AVX2 code: AVX2 and the bit
+// instructions that come with it (BMI1, BMI2, POPCNT).
+bool processor_has_avx2();
+
+#endif

@@ -1,0 +1,270 @@
+// The quick path for plain data lines. The bytes of a line are classified
+// 64 at a time; the first control byte ends the line, and the blanks before
+// it give every token's place at once. Whatever is not plain is left to
+// the exact path, which is the reference: a plain line gives here the same
+// values, to the bit, that parse_data_line gives it.
+#include "quick_line.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "byte_classes.h"
+#include "observation.h"
+
+static_assert(TEXT_READER_SLACK + 1 >= CLASS_BLOCK, "the reader's buffer holds a whole last block");
+
+namespace {
+
+constexpr std::size_t LINE_WORDS = (LONGEST_PLAIN_LINE + CLASS_BLOCK) / CLASS_BLOCK;
+constexpr std::size_t COLUMNS = 17;
+constexpr std::size_t MONTH = 1, TEMPERATURE = 5, WINDSPEED = 9, GUSTSPEED = 10, DAILYRAIN = 13,
+              YEARLYRAIN = 15;
+
+// For each byte of a blanks' mask, the start of the token after each of
+// its blanks (the blank's bit and one), in the order of the blanks, one a
+// byte; and how many there are.
+struct BlankStartTable {
+    std::uint64_t starts[256];
+    std::uint8_t counts[256];
+};
+
+constexpr BlankStartTable make_blank_starts() {
+    BlankStartTable table{};
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        unsigned count = 0;
+        for (unsigned bit = 0; bit < 8; ++bit)
+            if (mask >> bit & 1) table.starts[mask] |= std::uint64_t(bit + 1) << (8 * count++);
+        table.counts[mask] = std::uint8_t(count);
+    }
+    return table;
+}
+
+constexpr BlankStartTable BLANK_STARTS = make_blank_starts();
+// Eight bytes of eight: the offset of the next byte of the mask, for each
+// start in a word.
+constexpr std::uint64_t EIGHTS = 0x0808080808080808ull;
+
+inline unsigned digit_of(char c) { return unsigned(static_cast<unsigned char>(c)) - '0'; }
+
+// Returns true after reading the token [start, end) into `value` when it
+// is a decimal as a station writes it: a minus perhaps, one to six digits,
+// a point and one or two digits. The mantissa and the power of ten are
+// exact, so the one division rounds as strtod does. The two bytes before
+// the token must be readable: the blank before it and what precedes.
+inline bool station_decimal(const char* start, const char* end, double* value) {
+    bool negative = *start == '-';
+    start += negative;
+    std::uint64_t mantissa;
+    double scale = 10.0;
+    // Most values have one or two digits before the point and one after.
+    std::size_t length = std::size_t(end - start);
+    if (length == 3 && start[1] == '.') {
+        unsigned ones = digit_of(start[0]), tenths = digit_of(start[2]);
+        if (ones > 9 || tenths > 9) return false;
+        mantissa = ones * 10 + tenths;
+    } else if (length == 4 && start[2] == '.') {
+        unsigned tens = digit_of(start[0]), ones = digit_of(start[1]), tenths = digit_of(start[3]);
+        if (tens > 9 || ones > 9 || tenths > 9) return false;
+        mantissa = tens * 100 + ones * 10 + tenths;
+    } else {
+        const char* point = end - 2;
+        if (*point != '.') {
+            --point;
+            scale = 100.0;
+            if (*point != '.') return false;
+        }
+        if (point <= start || point - start > 6) return false;
+        mantissa = 0;
+        for (const char* cursor = start; cursor != point; ++cursor) {
+            unsigned digit = digit_of(*cursor);
+            if (digit > 9) return false;
+            mantissa = mantissa * 10 + digit;
+        }
+        for (const char* cursor = point + 1; cursor != end; ++cursor) {
+            unsigned digit = digit_of(*cursor);
+            if (digit > 9) return false;
+            mantissa = mantissa * 10 + digit;
+        }
+    }
+    double magnitude = double(std::int64_t(mantissa)) / scale;
+    *value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// The last decimal of one column: its bytes, the rest cleared, and its
+// value. Lines in a row often repeat a value, and the same bytes give the
+// same value; no token holds a NUL, so tokens of different lengths never
+// share a key, and the key 0 matches none.
+struct DecimalCache {
+    std::uint64_t key;
+    double value;
+};
+
+// Of the daily and the yearly rain.
+DecimalCache rain_caches[2];
+
+// Returns what station_decimal returns, from the cache when the token is
+// the column's last one. Reads eight bytes from the token's start.
+inline bool cached_decimal(DecimalCache* cache, const char* start, const char* end, double* value) {
+    std::size_t length = std::size_t(end - start);
+    if (length > sizeof cache->key) return station_decimal(start, end, value);
+    std::uint64_t bytes;
+    std::memcpy(&bytes, start, sizeof bytes);
+    std::uint64_t key = bytes & (~std::uint64_t(0) >> (64 - 8 * length));
+    if (key == cache->key) {
+        *value = cache->value;
+        return true;
+    }
+    if (!station_decimal(start, end, value)) return false;
+    cache->key = key;
+    cache->value = *value;
+    return true;
+}
+
+// Returns true after reading the token [start, end) into `month` when it
+// is one or two digits.
+inline bool plain_month(const char* start, const char* end, unsigned* month) {
+    unsigned first = digit_of(start[0]);
+    if (first > 9) return false;
+    if (end - start == 1) {
+        *month = first;
+        return true;
+    }
+    unsigned second = digit_of(start[1]);
+    if (end - start != 2 || second > 9) return false;
+    *month = first * 10 + second;
+    return true;
+}
+
+// The whole parse and offer of a line that may change a slot; kept out of
+// the quick path's instances.
+__attribute__((noinline)) void offer_line_fully(const char* line) {
+    parse_data_line(line, &current_observation);
+    update_extremes(current_observation);
+}
+
+// The quick path, with the scan of each instance inlined. Returns what
+// offer_plain_line returns.
+template <ByteClasses (*classify)(const char*)>
+__attribute__((always_inline)) inline std::size_t offer_plain_line_by(char* text, std::size_t waiting) {
+    // The blanks of the line's blocks, up to the first control byte, which
+    // must end the line within what was read, as LF or CR LF, and leave it
+    // short enough for one piece with its LF.
+    std::uint64_t blanks[LINE_WORDS];
+    std::size_t blocks = (waiting + CLASS_BLOCK - 1) / CLASS_BLOCK;
+    std::size_t length = scan_to_control<classify>(text, blocks < LINE_WORDS ? blocks : LINE_WORDS, blanks);
+    if (length >= waiting || length > LONGEST_PLAIN_LINE || length == 0) return 0;
+    std::size_t raw;
+    if (text[length] == '\n')
+        raw = length + 1;
+    else if (text[length] == '\r' && length + 1 < waiting && text[length + 1] == '\n')
+        raw = length + 2;
+    else
+        return 0;
+
+    // One leading blank is allowed; then the tokens, one blank apart. A
+    // blank at the end leaves the last token empty, which the full parse
+    // reads as it does any, and that column is never converted here.
+    std::size_t words = length / CLASS_BLOCK + 1;
+    std::uint64_t carry = 0;
+    for (std::size_t word = 0; word < words; ++word) {
+        if (blanks[word] & (blanks[word] << 1 | carry)) return 0;
+        carry = blanks[word] >> 63;
+    }
+    std::size_t lead = text[0] == ' ';
+    blanks[0] &= ~std::uint64_t(lead);
+    // The token starts, eight bytes of the blanks' mask at a time: each
+    // byte of the mask gives the starts after its blanks at once, and the
+    // count moves on by as many. Single blanks are at most half the line,
+    // and each step may write eight starts past the count.
+    std::uint8_t starts[LONGEST_PLAIN_LINE / 2 + 2 + 8];
+    starts[0] = std::uint8_t(lead);
+    std::size_t count = 1;
+    // Two bytes a step: the mask's byte after the one that holds the line
+    // end is in the same word, and clear.
+    const unsigned char* mask = reinterpret_cast<const unsigned char*>(blanks);
+    std::uint64_t offsets = 0;
+    for (std::size_t byte = 0; byte <= length / 8; byte += 2, offsets += 2 * EIGHTS) {
+        std::uint64_t after_blanks = BLANK_STARTS.starts[mask[byte]] + offsets;
+        std::memcpy(starts + count, &after_blanks, sizeof after_blanks);
+        count += BLANK_STARTS.counts[mask[byte]];
+        after_blanks = BLANK_STARTS.starts[mask[byte + 1]] + offsets + EIGHTS;
+        std::memcpy(starts + count, &after_blanks, sizeof after_blanks);
+        count += BLANK_STARTS.counts[mask[byte + 1]];
+    }
+    if (count != COLUMNS) return 0;
+
+    // Token i is [starts[i], starts[i + 1] - 1).
+    const char* line = text;
+    unsigned month;
+    double temperature, windspeed, gustspeed, dailyrain, yearlyrain = 0.0;
+    // Rain totals stay the same for many lines; the other values change
+    // too often to be worth a look in the caches.
+    if (!plain_month(line + starts[MONTH], line + starts[MONTH + 1] - 1, &month) ||
+        !station_decimal(line + starts[TEMPERATURE], line + starts[TEMPERATURE + 1] - 1, &temperature) ||
+        !station_decimal(line + starts[WINDSPEED], line + starts[WINDSPEED + 1] - 1, &windspeed) ||
+        !station_decimal(line + starts[GUSTSPEED], line + starts[GUSTSPEED + 1] - 1, &gustspeed) ||
+        !cached_decimal(&rain_caches[0], line + starts[DAILYRAIN], line + starts[DAILYRAIN + 1] - 1,
+                        &dailyrain))
+        return 0;
+    if (month <= LAST_MONTH_WITH_YEARLY_RAIN &&
+        !cached_decimal(&rain_caches[1], line + starts[YEARLYRAIN], line + starts[YEARLYRAIN + 1] - 1,
+                        &yearlyrain))
+        return 0;
+    if (could_change_extremes(temperature, windspeed, gustspeed, dailyrain, yearlyrain)) {
+        text[length] = '\0';
+        offer_line_fully(text);
+    }
+    return raw;
+}
+
+std::size_t offer_plain_line_sse2(char* text, std::size_t waiting) {
+    return offer_plain_line_by<classify_sse2>(text, waiting);
+}
+
+// Flattened, so that the AVX2 classifier is inlined where AVX2 is on; the
+// bit instructions make the token search and the conversions shorter.
+__attribute__((target("avx2,bmi,bmi2,popcnt"), flatten)) std::size_t offer_plain_line_avx2(
+    char* text, std::size_t waiting) {
+    return offer_plain_line_by<classify_avx2>(text, waiting);
+}
+
+std::size_t (*offer_plain_line_in_use)(char*, std::size_t) = offer_plain_line_sse2;
+
+// The best path, chosen once before the program starts.
+const ByteClassifier STARTING_CLASSIFIER = use_byte_classifier(CLASSIFIER_BEST);
+
+}  // namespace
+
+ByteClassifier use_byte_classifier(ByteClassifier wanted) {
+    bool avx2 = wanted != CLASSIFIER_SSE2 && processor_has_avx2();
+    offer_plain_line_in_use = avx2 ? offer_plain_line_avx2 : offer_plain_line_sse2;
+    return avx2 ? CLASSIFIER_AVX2 : CLASSIFIER_SSE2;
+}
+
+std::size_t offer_plain_line(char* text, std::size_t waiting) {
+    return offer_plain_line_in_use(text, waiting);
+}
+
+
+void offer_data_lines(TextReader* reader) {
+    for (;;) {
+        std::size_t waiting;
+        char* text = waiting_text(reader, &waiting);
+        std::size_t raw = offer_plain_line(text, waiting);
+        if (raw) {
+            skip_text(reader, raw);
+            continue;
+        }
+        // Data lines are read where the reader holds them, as the same
+        // pieces the line buffer would get; only a NUL inside needs the
+        // text's own length.
+        std::size_t length;
+        bool holds_nul;
+        char* piece = take_text_piece(reader, &length, &holds_nul);
+        if (!piece) return;
+        trim_line_end_at(piece, holds_nul ? std::strlen(piece) : length);
+        parse_data_line(piece, &current_observation);
+        update_extremes(current_observation);
+    }
+}

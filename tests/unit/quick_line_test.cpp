@@ -1,0 +1,323 @@
+// The quick path for plain data lines against the exact path it stands
+// for (every piece parsed with parse_data_line and offered with
+// update_extremes): the extremes table must come out the same to the byte,
+// with each classifier the processor runs, over station lines, awkward
+// tokens in every column, random bytes and reads cut at every offset.
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "awkward_tokens.h"
+#include "fake_platform.h"
+#include "platform/platform.h"
+#include "stats/observation.h"
+#include "stats/quick_line.h"
+#include "stats/text_reader.h"
+
+namespace {
+
+TextReader reader;
+
+// Returns the extremes after the exact path read `content` from a reset
+// table, in reads of at most `block` bytes.
+ExtremesTable exact_extremes(const std::string& content, std::size_t block) {
+    fake_file(content, block);
+    reset_extremes();
+    open_text_reader(&reader, win::_open("C:\\x", 0));
+    char line[LINE_BUFFER_SIZE];
+    while (read_text_piece(&reader, line, sizeof line) >= 0) {
+        trim_line_end(line);
+        parse_data_line(line, &current_observation);
+        update_extremes(current_observation);
+    }
+    restore_platform();
+    return extremes;
+}
+
+// The same by offer_data_lines.
+ExtremesTable quick_extremes(const std::string& content, std::size_t block) {
+    fake_file(content, block);
+    reset_extremes();
+    open_text_reader(&reader, win::_open("C:\\x", 0));
+    offer_data_lines(&reader);
+    restore_platform();
+    return extremes;
+}
+
+const char* const SLOT_NAMES[] = {"max temperature", "min temperature", "max wind", "max gust",
+                                  "max daily rain", "max yearly rain"};
+
+// Compares the two paths on `content`; names the first slot that differs.
+void expect_same_extremes(const std::string& content, std::size_t block = 1 << 16) {
+    ExtremesTable exact = exact_extremes(content, block);
+    ExtremesTable quick = quick_extremes(content, block);
+    const ObservationRecord* exact_slots = &exact.max_temperature;
+    const ObservationRecord* quick_slots = &quick.max_temperature;
+    for (int slot = 0; slot < 6; ++slot) {
+        ASSERT_EQ(std::memcmp(&exact_slots[slot], &quick_slots[slot], sizeof(ObservationRecord)), 0)
+            << SLOT_NAMES[slot] << ", block " << block << ", content \""
+            << content.substr(0, 400) << "\"";
+    }
+}
+
+// Runs `test` once with each classifier this processor has.
+template <typename Test>
+void with_each_classifier(Test test) {
+    for (ByteClassifier wanted : {CLASSIFIER_SSE2, CLASSIFIER_AVX2}) {
+        if (use_byte_classifier(wanted) != wanted) continue;
+        SCOPED_TRACE(wanted == CLASSIFIER_SSE2 ? "SSE2" : "AVX2");
+        test();
+        if (::testing::Test::HasFatalFailure()) break;
+    }
+    use_byte_classifier(CLASSIFIER_BEST);
+}
+
+// A decimal as stations write it, one or two digits after the point.
+std::string decimal(std::mt19937& random, int whole_most, bool negative_too) {
+    int whole = int(random() % unsigned(whole_most + 1));
+    std::string text = (negative_too && random() % 4 == 0 ? "-" : "") + std::to_string(whole) + ".";
+    text += std::to_string(random() % 10);
+    if (random() % 8 == 0) text += std::to_string(random() % 10);
+    return text;
+}
+
+// A station line; values near the slots' edges (1.0 for the minimum, ties
+// and tenths apart) come often, so that slots change all along.
+std::string station_line(std::mt19937& random) {
+    static const char* const MONTHS[] = {"1", "6", "7", "12", "06", "0", "13", "5", "8"};
+    static const char* const EDGES[] = {"1.0", "1.1", "0.9", "-0.0", "0.0", "1.00", "1.01"};
+    std::string temperature =
+        random() % 5 == 0 ? EDGES[random() % 7] : decimal(random, 45, true);
+    std::string line = random() % 10 == 0 ? " " : "";
+    line += std::to_string(1 + random() % 31) + " " + MONTHS[random() % 9] + " 2023 " +
+            std::to_string(random() % 24) + " " + std::to_string(random() % 60) + " " + temperature +
+            " " + std::to_string(random() % 101) + " " + decimal(random, 30, true) + " " +
+            decimal(random, 1100, false) + " " + decimal(random, 30, false) + " " +
+            decimal(random, 40, false) + " " + std::to_string(random() % 360) + " " +
+            decimal(random, 3, false) + " " + decimal(random, 90, false) + " " +
+            decimal(random, 300, false) + " " + decimal(random, 2000, false) + " " +
+            decimal(random, 45, true);
+    // Now and then a column missing with its blanks left doubled, which
+    // moves every later value one column on for the full parse.
+    if (random() % 25 == 0) {
+        std::size_t blank = 0;
+        for (unsigned skip = 1 + random() % 15; skip > 0; --skip) blank = line.find(' ', blank + 1);
+        std::size_t next = line.find(' ', blank + 1);
+        if (next != std::string::npos) line.replace(blank + 1, next - blank, " ");
+    }
+    return line + (random() % 3 == 0 ? "\n" : "\r\n");
+}
+
+std::string station_lines(std::mt19937& random, int count) {
+    std::string content;
+    for (int i = 0; i < count; ++i) content += station_line(random);
+    return content;
+}
+
+TEST(QuickLine, StationLines) {
+    with_each_classifier([] {
+        std::mt19937 random(2024);
+        for (int round = 0; round < 300; ++round) {
+            expect_same_extremes(station_lines(random, 1 + int(random() % 60)));
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    });
+}
+
+// Lines that set the slots between the values of the base line below, or
+// above them (yearly rain of March included), so that a value misread by
+// either path changes what the line does to a slot.
+const char* const SETUPS[] = {
+    "",
+    "1 3 2023 0 0 40.0 50 10.0 1000.0 50.0 60.0 0 0.0 100.0 100.0 100.0 40.0\r\n"
+    "2 3 2023 0 0 5.5 50 10.0 1000.0 0.0 0.0 0 0.0 0.0 0.0 0.0 5.5\r\n",
+    "1 3 2023 0 0 24.5 50 10.0 1000.0 3.1 7.4 0 0.0 1.2 100.0 1500.0 40.0\r\n",
+};
+
+// Each awkward token in each column, one line at a time after each setup,
+// and all lines of a column in one file among station lines.
+TEST(QuickLine, AwkwardTokensInEveryColumn) {
+    with_each_classifier([] {
+        std::mt19937 random(7);
+        const std::string base =
+            "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1";
+        std::vector<std::string> columns;
+        for (std::size_t start = 0, end; start <= base.size(); start = end + 1) {
+            end = base.find(' ', start);
+            if (end == std::string::npos) end = base.size();
+            columns.push_back(base.substr(start, end - start));
+        }
+        for (std::size_t column = 0; column < columns.size(); ++column) {
+            std::string file;
+            for (const char* token : AWKWARD_TOKENS) {
+                for (const char* month : {"3", "8"}) {
+                    std::vector<std::string> changed = columns;
+                    changed[1] = month;
+                    changed[column] = token;
+                    std::string line;
+                    for (const std::string& c : changed) line += (line.empty() ? "" : " ") + c;
+                    line += "\r\n";
+                    for (const char* setup : SETUPS) {
+                        expect_same_extremes(setup + line);
+                        if (::testing::Test::HasFatalFailure()) return;
+                    }
+                    file += line + station_line(random);
+                }
+            }
+            expect_same_extremes(file);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    });
+}
+
+// Bytes a line is made of, and the ones that must send it the exact way.
+TEST(QuickLine, RandomBytes) {
+    with_each_classifier([] {
+        std::mt19937 random(99);
+        const char alphabet[] = {'1', '2', '9', '0', '.', '.', '-', ' ', ' ', ' ', ' ', '\t', '\r',
+                                 '\n', '\n', '\0', 0x1A, 'e', 'x', '\x80', '\xff', '+', '\f'};
+        for (int round = 0; round < 3000; ++round) {
+            std::string content;
+            std::size_t length = random() % 400;
+            for (std::size_t i = 0; i < length; ++i) {
+                // Station lines with some bytes changed, and bare noise.
+                if (round % 2 == 0 && random() % 3 != 0)
+                    content += station_line(random);
+                else
+                    content += alphabet[random() % sizeof alphabet];
+                if (content.size() > 600) break;
+            }
+            std::string changed = content;
+            for (int flips = int(random() % 4); flips > 0 && !changed.empty(); --flips)
+                changed[random() % changed.size()] = alphabet[random() % sizeof alphabet];
+            expect_same_extremes(changed, 1 + random() % 300);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    });
+}
+
+// Reads of every size up to the content's, so that each line is cut at
+// every offset; and the reader's whole buffer ending at every offset of a
+// line.
+TEST(QuickLine, LinesCutAtEveryOffsetOfARead) {
+    with_each_classifier([] {
+        std::mt19937 random(5);
+        std::string content = station_lines(random, 6);
+        for (std::size_t block = 1; block <= content.size(); ++block) {
+            expect_same_extremes(content, block);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+        std::string lines = station_lines(random, 1000);
+        for (std::size_t shift = 0; shift < 90; ++shift) {
+            std::string filler = std::string(TEXT_READER_BUFFER_SIZE - 75 + shift, 'x') + "\r\n";
+            expect_same_extremes(filler + lines);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    });
+}
+
+struct LineCase {
+    const char* title;
+    const char* text;
+    std::size_t waiting;  // 0 for the whole text
+    std::size_t taken;    // what offer_plain_line returns
+};
+
+const char PLAIN[] = "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1";
+constexpr std::size_t PLAIN_LENGTH = sizeof PLAIN - 1;
+
+// Which lines the quick path takes, and how many bytes of them.
+const LineCase LINE_CASES[] = {
+    {"plain, CR LF, a line after it",
+     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\r\n1 2 3 4 5 6 7 8\n", 0,
+     PLAIN_LENGTH + 2},
+    {"plain, LF", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0,
+     PLAIN_LENGTH + 1},
+    {"one leading blank", " 5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0,
+     PLAIN_LENGTH + 2},
+    {"two decimals and minus", "5 3 2023 14 30 -24.55 61 16.4 998.7 3.10 7.4 225 0.0 1.25 10.4 310.66 25.1\n",
+     0, PLAIN_LENGTH + 6},
+    {"month past June: yearly rain not read",
+     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 abc 25.1\n", 0, PLAIN_LENGTH - 2 + 1},
+    {"month up to June: yearly rain read",
+     "5 6 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 abc 25.1\n", 0, 0},
+    {"two leading blanks", "  5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
+    {"doubled blank", "5 8 2023 14 30 24.5  61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
+    {"tab", "5 8 2023 14 30 24.5\t61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
+    {"trailing blank after 17 tokens",
+     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1 \n", 0, 0},
+    {"trailing blank after 16: an empty last token",
+     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 \n", 0, PLAIN_LENGTH - 4 + 1},
+    {"doubled blank among 16 tokens",
+     "5 8 2023 14 30 24.5  16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
+    {"leading and doubled blank among 16 tokens",
+     " 5  2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
+    {"sixteen tokens", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6\n", 0, 0},
+    {"eighteen tokens", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1 1\n", 0, 0},
+    {"exponent", "5 8 2023 14 30 2e1 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
+    {"integer temperature", "5 8 2023 14 30 24 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
+    {"three decimals", "5 8 2023 14 30 24.5 61 16.4 998.7 3.125 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
+    {"seven digits", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 1234567.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
+    {"month of three digits", "5 008 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
+    {"lone CR inside", "5 8 2023 14 30 24.5 61\r16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
+    {"CR CR LF", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\r\r\n", 0, 0},
+    {"no line end read yet", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\r\n",
+     PLAIN_LENGTH, 0},
+    {"CR read, its LF not yet", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\r\n",
+     PLAIN_LENGTH + 1, 0},
+    {"empty line", "\r\n", 0, 0},
+};
+
+TEST(QuickLine, WhichLinesAreTaken) {
+    with_each_classifier([] {
+        for (const LineCase& c : LINE_CASES) {
+            // The bytes after those waiting may be anything: here the rest
+            // of the line, which has not been read.
+            char text[400] = {};
+            std::size_t length = std::strlen(c.text);
+            std::memcpy(text, c.text, length);
+            std::size_t waiting = c.waiting ? c.waiting : length;
+            reset_extremes();
+            EXPECT_EQ(offer_plain_line(text, waiting), c.taken) << c.title;
+        }
+    });
+}
+
+// A doubled blank at every offset of the first two blocks, in a line of
+// 16 tokens, so that the blanks' count alone would not tell it.
+TEST(QuickLine, DoubledBlankAtEveryOffset) {
+    with_each_classifier([] {
+        for (std::size_t width = 1; width < 120; ++width) {
+            std::string line = std::string(width, '1') + " 3 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 ";
+            line.replace(line.find(" 61 "), 4, "  ");
+            line += "25.1\r\n";
+            char buffer[400] = {};
+            std::memcpy(buffer, line.data(), line.size());
+            EXPECT_EQ(offer_plain_line(buffer, line.size()), 0u) << line;
+            expect_same_extremes(line);
+        }
+    });
+}
+
+// The longest line the quick path takes, and one character more, with the
+// slots changed by both so that the whole record is compared.
+TEST(QuickLine, LongestPlainLine) {
+    with_each_classifier([] {
+        for (std::size_t extra = 0; extra < 4; ++extra) {
+            std::string line = "5 3 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 ";
+            line += std::string(LONGEST_PLAIN_LINE - line.size() - 2 + extra, '7') + ".5";
+            ASSERT_EQ(line.size(), LONGEST_PLAIN_LINE + extra);
+            std::string text = line + "\r\n";
+            char buffer[LONGEST_PLAIN_LINE + 200] = {};
+            std::memcpy(buffer, text.data(), text.size());
+            reset_extremes();
+            EXPECT_EQ(offer_plain_line(buffer, text.size()), extra == 0 ? text.size() : 0u) << extra;
+            expect_same_extremes(text + text);
+        }
+    });
+}
+
+}  // namespace
