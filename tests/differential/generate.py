@@ -1,0 +1,300 @@
+#!/usr/bin/env python3
+"""Random log folders for the differential test, one per seed.
+
+    generate.py SEED FOLDER [--with KIND]...   makes FOLDER, prints the arguments
+    generate.py --kinds                         lists the kinds kept out, and why
+
+A seed always gives the same folder and the same command line, so a folder
+that the two builds read differently can be made again from its seed alone.
+Names mix case, digits of every count, the marks that sort after the letters,
+blanks and dots; entries are log files with right and wrong headers, CR LF,
+LF and CR line ends, empty and tiny files, and folders named like logs.
+
+Some kinds of case are kept out unless named with --with: those the two
+builds cannot agree on because Wine itself answers otherwise than Windows,
+or because the Windows side cannot hold such a name. KEPT_OUT says why.
+"""
+import os
+import random
+import sys
+
+# Kinds of case that only --with KIND brings in, each with why it stays out.
+KEPT_OUT = {
+    "high-byte-names":
+        "Wine hands host names to Windows programs in the ANSI code page, so bytes above 0x7F read differently",
+    "forbidden-marks":
+        "Windows names cannot hold * ? : \" < > |; Wine lists such host names but cannot open them (22)",
+    "log-folder-not-a-folder":
+        "Wine answers a search inside a file or a link loop with error 123 or 1921, where Windows gives 3",
+}
+FORBIDDEN_MARKS = b'*?:"<>|'
+
+
+COLUMNS = ("day month year hour minute temperature humidity dewpoint barometer windspeed "
+           "gustspeed direction rainlastmin dailyrain monthlyrain yearlyrain heatindex").split()
+
+# Characters a name may mix in: both cases, digits, the marks that sort
+# after the letters or that Windows names allow, blanks and dots.
+NAME_CHARACTERS = ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+                   "_[]^\\`~ .-+!#$%&'(){}@,;=")
+HIGH_BYTES = bytes(range(0x80, 0x100))
+
+LINE_ENDS = (b"\r\n", b"\n", b"\r")
+
+
+def mixed_case(rng, text):
+    """Returns text with each letter's case chosen at random now and then."""
+    if rng.random() < 0.6:
+        return text
+    return "".join(c.upper() if rng.random() < 0.5 else c.lower() for c in text)
+
+
+def name_characters(rng, kinds, most):
+    """Returns up to `most` random name bytes."""
+    out = bytearray()
+    for _ in range(rng.randint(0, most)):
+        if "high-byte-names" in kinds and rng.random() < 0.1:
+            out.append(rng.choice(HIGH_BYTES))
+        elif "forbidden-marks" in kinds and rng.random() < 0.1:
+            out.append(rng.choice(FORBIDDEN_MARKS))
+        else:
+            out.append(ord(rng.choice(NAME_CHARACTERS)))
+    return bytes(out)
+
+
+def date_digits(rng):
+    """Returns the digits that begin a name: mostly a month and a year, in
+    five or six digits, else a run of any length from none to past the
+    date buffer."""
+    choice = rng.random()
+    year = rng.choice([rng.randint(2015, 2025), rng.randint(0, 9999)])
+    if choice < 0.35:
+        return "%d%04d" % (rng.randint(0, 9), year)
+    if choice < 0.7:
+        return "%02d%04d" % (rng.choice([rng.randint(1, 12), rng.randint(0, 99)]), year)
+    return "".join(rng.choice("0123456789") for _ in range(rng.randint(0, 24)))
+
+
+def log_name(rng, kinds):
+    """Returns a name that the search for *lg.txt finds, most of the time."""
+    name = date_digits(rng).encode()
+    if rng.random() < 0.4:
+        name += name_characters(rng, kinds, 6)
+    name += mixed_case(rng, "lg.txt").encode()
+    roll = rng.random()
+    if roll < 0.08:
+        name = mixed_case(rng, "backup").encode() + name
+    elif roll < 0.14:
+        name = b"." + name
+    elif roll < 0.2:
+        name = name_characters(rng, kinds, 4) + name
+    elif roll < 0.3:
+        # Names that end just past the mask: trailing dots and blanks, more.
+        name += rng.choice([b".", b" ", b"..", b". ", b"~", b"x", b".bak", b"_"])
+    return name
+
+
+def other_name(rng, kinds):
+    """Returns a name that is no log file's."""
+    return rng.choice([b"readme.txt", b"lg.tx", b"12023lg.tx", b"notes", b"lg.txt.old"]) + \
+        name_characters(rng, kinds, 3)
+
+
+def number_text(rng, low, high, places):
+    """Returns a station-like decimal, or now and then a stranger one."""
+    roll = rng.random()
+    if roll < 0.85:
+        value = rng.uniform(low, high)
+        return "%.*f" % (places if rng.random() < 0.8 else rng.randint(0, 4), value)
+    return rng.choice(["", "-", "+5", ".5", "-0.0", "1e3", "1.5e-2", "0x1A", "inf", "-inf", "nan",
+                       "1.25abc", "99999999999999999999", "-2147483649", "4294967296", "1e400",
+                       "4.9e-324", "0.05", "0.15", "0.25", "0.35", "2.675", "1.005", "-1.05"])
+
+
+def data_line(rng, month, year):
+    """Returns one observation line, mostly well formed."""
+    if rng.random() < 0.05:
+        return bytes(rng.randint(0x20, 0x7E) for _ in range(rng.randint(0, 80)))
+    values = [str(rng.randint(1, 31)), str(month if rng.random() < 0.8 else rng.randint(0, 13)),
+              str(year if rng.random() < 0.9 else rng.randint(0, 9999)), str(rng.randint(0, 23)),
+              str(rng.randint(0, 59)), number_text(rng, -20, 40, 1), str(rng.randint(0, 100)),
+              number_text(rng, -20, 30, 1), number_text(rng, 950, 1050, 1),
+              number_text(rng, 0, 30, 1), number_text(rng, 0, 50, 1), str(rng.randint(0, 359)),
+              number_text(rng, 0, 5, 2), number_text(rng, 0, 80, 2), number_text(rng, 0, 300, 2),
+              number_text(rng, 0, 2000, 2), number_text(rng, -20, 45, 1)]
+    roll = rng.random()
+    if roll < 0.05:
+        values = values[:rng.randint(0, 16)]
+    elif roll < 0.1:
+        values += ["7"] * rng.randint(1, 3)
+    if rng.random() < 0.9:
+        text = " ".join(values)
+    else:
+        text = "".join(v + rng.choice([" ", "  ", "\t", " \t"]) for v in values)
+    if rng.random() < 0.05:
+        text = rng.choice([" ", "  ", "\t"]) + text
+    if rng.random() < 0.03:
+        text += " " * rng.randint(200, 300)
+    return text.encode()
+
+
+def header_line(rng):
+    """Returns a header, most often right, else wrong at a random column."""
+    words = list(COLUMNS)
+    roll = rng.random()
+    if roll < 0.15:
+        column = rng.randrange(len(words))
+        word = words[column]
+        position = rng.randrange(len(word))
+        words[column] = word[:position] + rng.choice("xZ_1 ") + word[position + 1:]
+    elif roll < 0.2:
+        words = words[:rng.randint(0, 16)]
+    elif roll < 0.25:
+        words = [mixed_case(rng, w) for w in words]
+    elif roll < 0.3:
+        words = [w + rng.choice(["", "s", "_x"]) for w in words]
+    separator = " "
+    if rng.random() < 0.1:
+        separator = rng.choice(["  ", "\t", " \t", " " * 20])
+    text = separator.join(words)
+    if rng.random() < 0.05:
+        text = rng.choice([" ", "\t"]) + text
+    return text.encode()
+
+
+def log_contents(rng, month, year):
+    """Returns the bytes of a log file: empty, tiny, or a header and lines."""
+    roll = rng.random()
+    if roll < 0.08:
+        return b""
+    if roll < 0.16:
+        return bytes(rng.choice(b"\r\n\x1a a1.") for _ in range(rng.randint(1, 3)))
+    line_end = rng.choice(LINE_ENDS)
+    mixed_ends = rng.random() < 0.1
+    lines = [header_line(rng)]
+    lines += [data_line(rng, month, year) for _ in range(rng.randint(0, 25))]
+    out = bytearray()
+    for index, line in enumerate(lines):
+        out += line
+        if index < len(lines) - 1 or rng.random() < 0.8:
+            out += rng.choice(LINE_ENDS) if mixed_ends else line_end
+    if rng.random() < 0.04:
+        spot = rng.randint(0, len(out))
+        out[spot:spot] = rng.choice([b"\x1a", b"\x00", b"\r\r\n", b"\n\r"])
+    return bytes(out)
+
+
+def name_date(name):
+    """Returns the month and year that the digits of a name stand for,
+    for the lines of its file to match it now and then."""
+    digits = ""
+    for c in name.decode("latin-1"):
+        if not c.isdigit():
+            break
+        digits += c
+    if len(digits) == 5:
+        return int(digits[0]), int(digits[1:])
+    if len(digits) == 6:
+        return int(digits[:2]), int(digits[2:])
+    return 1, 2023
+
+
+def add_entry(rng, folder, name, kinds, taken):
+    """Makes one entry named `name` in `folder`: a log file mostly, now and
+    then a folder named like one. Returns nothing; a name taken is skipped."""
+    if name in taken or name in (b".", b"..") or b"/" in name or not name:
+        return
+    taken.add(name)
+    path = os.path.join(folder, name)
+    month, year = name_date(name)
+    if rng.random() < 0.08:
+        os.mkdir(path)
+        if rng.random() < 0.5:
+            with open(os.path.join(path, b"12023lg.txt"), "wb") as inner:
+                inner.write(log_contents(rng, 1, 2023))
+        return
+    with open(path, "wb") as out:
+        out.write(log_contents(rng, month, year))
+
+
+def command_line(rng, years, months):
+    """Returns the arguments of the run: none, a year, a month, both, an
+    override, now and then one that brings the usage screen."""
+    year = rng.choice(years) if years and rng.random() < 0.8 else rng.randint(0, 2030)
+    month = rng.choice(months) if months and rng.random() < 0.8 else rng.randint(0, 13)
+    roll = rng.random()
+    if roll < 0.35:
+        return []
+    if roll < 0.5:
+        return ["-y%d" % year]
+    if roll < 0.65:
+        return ["-m%d" % month]
+    if roll < 0.8:
+        both = ["-y%d" % year, "-m%02d" % month if rng.random() < 0.3 else "-m%d" % month]
+        rng.shuffle(both)
+        return both
+    if roll < 0.95:
+        return rng.choice([["-y2020", "-y%d" % year], ["-y%d" % year, "-y0"],
+                           ["-m%d" % month, "-m0", "-y%d" % year], ["-y %d" % year],
+                           ["-y+%d" % year], ["-m-1"], ["-y%d" % year, "-m99999999999"]])
+    return rng.choice([["-h"], ["C:\\Quillerstation\\logfiles"], ["-y2023", "x"], ["-"],
+                       ["-Y2023"], ["/y2023"], ["-y2023", "-h"]])
+
+
+def generate(seed, folder, kinds=()):
+    """Makes the log folder of `seed` at `folder` (which must not exist) and
+    returns the command line of its run. Now and then there is no folder."""
+    rng = random.Random(seed)
+    kinds = set(kinds)
+    roll = rng.random()
+    if roll < 0.03:
+        return command_line(rng, [], [])
+    if "log-folder-not-a-folder" in kinds and roll < 0.1:
+        if roll < 0.07:
+            with open(folder, "wb") as out:
+                out.write(log_contents(rng, 1, 2023))
+        else:
+            os.symlink(os.path.basename(folder), folder)
+        return command_line(rng, [], [])
+    os.makedirs(folder)
+    taken = set()
+    names = []
+    for _ in range(rng.choice([0, 1, 2, 3, 5, 8, 12, 20])):
+        if rng.random() < 0.85:
+            names.append(log_name(rng, kinds))
+        else:
+            names.append(other_name(rng, kinds))
+        # The same name again in other cases, which sorts as one.
+        if rng.random() < 0.1:
+            names.append(mixed_case(rng, names[-1].decode("latin-1")).encode("latin-1"))
+            names.append(names[-1].swapcase())
+    for name in names:
+        add_entry(rng, folder.encode(), name, kinds, taken)
+    dates = [name_date(n) for n in names]
+    return command_line(rng, [y for _, y in dates], [m for m, _ in dates])
+
+
+def main(argv):
+    if argv[1:] == ["--kinds"]:
+        for kind, reason in KEPT_OUT.items():
+            print("%s: %s" % (kind, reason))
+        return 0
+    kinds = []
+    rest = []
+    arguments = iter(argv[1:])
+    for argument in arguments:
+        if argument == "--with":
+            kinds.append(next(arguments, ""))
+        else:
+            rest.append(argument)
+    unknown = [k for k in kinds if k not in KEPT_OUT]
+    if len(rest) != 2 or unknown:
+        sys.stderr.write(__doc__)
+        return 2
+    for argument in generate(int(rest[0]), rest[1], kinds):
+        print(argument)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
