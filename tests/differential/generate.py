@@ -26,7 +26,15 @@ KEPT_OUT = {
         "Windows names cannot hold * ? : \" < > |; Wine lists such host names but cannot open them (22)",
     "log-folder-not-a-folder":
         "Wine answers a search inside a file or a link loop with error 123 or 1921, where Windows gives 3",
+    "wine-short-names":
+        "Wine matches the mask against the 8.3 names it hashes, which can end in LG.TXT; Windows' end in ~N",
+    "long-paths":
+        "Wine opens a path longer than 259 characters, which Windows refuses",
 }
+# The folder's part of a joined path; with a name of up to this many more
+# characters the path stays within the 259 that Windows opens.
+LONGEST_NAME = 232
+HASH_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"
 FORBIDDEN_MARKS = b'*?:"<>|'
 
 
@@ -91,6 +99,13 @@ def log_name(rng, kinds):
     elif roll < 0.3:
         # Names that end just past the mask: trailing dots and blanks, more.
         name += rng.choice([b".", b" ", b"..", b". ", b"~", b"x", b".bak", b"_"])
+    elif roll < 0.34:
+        # Long names, up to the longest path Windows opens or past it.
+        longest = 255 if "long-paths" in kinds else LONGEST_NAME
+        fill = rng.randint(max(0, longest - 40 - len(name)), longest - len(name))
+        name = name[:-6] + bytes(rng.choice(b"abcXYZ019_ ") for _ in range(fill)) + name[-6:]
+    if len(name) > 255 or ("long-paths" not in kinds and len(name) > LONGEST_NAME):
+        name = name[-LONGEST_NAME:]
     return name
 
 
@@ -172,7 +187,9 @@ def log_contents(rng, month, year):
     line_end = rng.choice(LINE_ENDS)
     mixed_ends = rng.random() < 0.1
     lines = [header_line(rng)]
-    lines += [data_line(rng, month, year) for _ in range(rng.randint(0, 25))]
+    # Now and then more than the reader's 64 KiB buffer holds.
+    count = rng.randint(0, 25) if rng.random() < 0.97 else rng.randint(1000, 4000)
+    lines += [data_line(rng, month, year) for _ in range(count)]
     out = bytearray()
     for index, line in enumerate(lines):
         out += line
@@ -182,6 +199,34 @@ def log_contents(rng, month, year):
         spot = rng.randint(0, len(out))
         out[spot:spot] = rng.choice([b"\x1a", b"\x00", b"\r\r\n", b"\n\r"])
     return bytes(out)
+
+
+def wine_short_name(name):
+    """Returns the 8.3 name that Wine makes for a name that is not one, by
+    its hash: four characters, '~', three of the hash, the extension's three."""
+    text = name.decode("latin-1")
+    lower = text.lower()
+    value = 0xBEEF
+    for i in range(len(lower) - 1):
+        value = ((value << 3) ^ (value >> 5) ^ ord(lower[i]) ^ (ord(lower[i + 1]) << 8)) & 0xFFFF
+    value = ((value << 3) ^ (value >> 5) ^ ord(lower[-1])) & 0xFFFF
+    dot = None
+    for i in range(1, len(text) - 1):
+        if text[i] == ".":
+            dot = i
+    base = text[:4 if dot is None else min(4, dot)].ljust(5, "~")
+    short = base + "".join(HASH_CHARACTERS[(value >> shift) & 0x1F] for shift in (10, 5, 0))
+    return short + ("." + text[dot + 1:dot + 4] if dot is not None else "")
+
+
+def is_log_name(name):
+    """Returns true when the search for *lg.txt finds `name` by itself."""
+    return name.lower().endswith(b"lg.txt")
+
+
+def found_by_short_name(name):
+    """Returns true when Wine finds a name only through its hashed 8.3 name."""
+    return not is_log_name(name) and wine_short_name(name).lower().endswith("lg.txt")
 
 
 def name_date(name):
@@ -204,10 +249,18 @@ def add_entry(rng, folder, name, kinds, taken):
     then a folder named like one. Returns nothing; a name taken is skipped."""
     if name in taken or name in (b".", b"..") or b"/" in name or not name:
         return
+    if found_by_short_name(name) and "wine-short-names" not in kinds:
+        return
     taken.add(name)
     path = os.path.join(folder, name)
     month, year = name_date(name)
-    if rng.random() < 0.08:
+    roll = rng.random()
+    if roll < 0.03:
+        # Links: to another entry, dangling, or to each other in a loop.
+        target = rng.choice(sorted(taken) + [b"/nonexistent", name])
+        os.symlink(target, path)
+        return
+    if roll < 0.11:
         os.mkdir(path)
         if rng.random() < 0.5:
             with open(os.path.join(path, b"12023lg.txt"), "wb") as inner:
@@ -259,7 +312,7 @@ def generate(seed, folder, kinds=()):
     os.makedirs(folder)
     taken = set()
     names = []
-    for _ in range(rng.choice([0, 1, 2, 3, 5, 8, 12, 20])):
+    for _ in range(rng.choice([0, 1, 2, 3, 5, 8, 12, 20, 20, 300])):
         if rng.random() < 0.85:
             names.append(log_name(rng, kinds))
         else:
@@ -268,6 +321,11 @@ def generate(seed, folder, kinds=()):
         if rng.random() < 0.1:
             names.append(mixed_case(rng, names[-1].decode("latin-1")).encode("latin-1"))
             names.append(names[-1].swapcase())
+        # A name that Wine's hashed 8.3 name brings into the search.
+        if "wine-short-names" in kinds and rng.random() < 0.2:
+            stem = other_name(rng, kinds).split(b".")[0] + b"x"
+            names.append(next(stem + b"%d.txt_" % i for i in range(100000)
+                              if found_by_short_name(stem + b"%d.txt_" % i)))
     for name in names:
         add_entry(rng, folder.encode(), name, kinds, taken)
     dates = [name_date(n) for n in names]
