@@ -70,22 +70,25 @@ def name_characters(rng, kinds, most):
     return bytes(out)
 
 
-def date_digits(rng):
+def date_digits(rng, dates):
     """Returns the digits that begin a name: mostly a month and a year, in
-    five or six digits, else a run of any length from none to past the
-    date buffer."""
+    five or six digits, often one of the folder's few `dates` so that files
+    share a date and their order of reading rests on the search's order;
+    else a run of any length from none to past the date buffer."""
     choice = rng.random()
-    year = rng.choice([rng.randint(2015, 2025), rng.randint(0, 9999)])
-    if choice < 0.35:
-        return "%d%04d" % (rng.randint(0, 9), year)
+    month, year = rng.choice(dates) if rng.random() < 0.5 else \
+        (rng.choice([rng.randint(1, 12), rng.randint(0, 99)]),
+         rng.choice([rng.randint(2015, 2025), rng.randint(0, 9999)]))
+    if choice < 0.35 and month < 10:
+        return "%d%04d" % (month, year)
     if choice < 0.7:
-        return "%02d%04d" % (rng.choice([rng.randint(1, 12), rng.randint(0, 99)]), year)
+        return "%02d%04d" % (month, year)
     return "".join(rng.choice("0123456789") for _ in range(rng.randint(0, 24)))
 
 
-def log_name(rng, kinds):
+def log_name(rng, kinds, dates):
     """Returns a name that the search for *lg.txt finds, most of the time."""
-    name = date_digits(rng).encode()
+    name = date_digits(rng, dates).encode()
     if rng.random() < 0.4:
         name += name_characters(rng, kinds, 6)
     name += mixed_case(rng, "lg.txt").encode()
@@ -115,9 +118,12 @@ def other_name(rng, kinds):
         name_characters(rng, kinds, 3)
 
 
-def number_text(rng, low, high, places):
-    """Returns a station-like decimal, or now and then a stranger one."""
+def number_text(rng, low, high, places, coarse=False):
+    """Returns a station-like decimal, or now and then a stranger one; a
+    `coarse` one takes few values, so that extremes tie across files."""
     roll = rng.random()
+    if coarse and roll < 0.85:
+        return "%.*f" % (places, rng.choice([low, (low + high) / 2, high]))
     if roll < 0.85:
         value = rng.uniform(low, high)
         return "%.*f" % (places if rng.random() < 0.8 else rng.randint(0, 4), value)
@@ -126,17 +132,19 @@ def number_text(rng, low, high, places):
                        "4.9e-324", "0.05", "0.15", "0.25", "0.35", "2.675", "1.005", "-1.05"])
 
 
-def data_line(rng, month, year):
+def data_line(rng, month, year, coarse):
     """Returns one observation line, mostly well formed."""
+    def number(low, high, places):
+        return number_text(rng, low, high, places, coarse)
     if rng.random() < 0.05:
         return bytes(rng.randint(0x20, 0x7E) for _ in range(rng.randint(0, 80)))
     values = [str(rng.randint(1, 31)), str(month if rng.random() < 0.8 else rng.randint(0, 13)),
               str(year if rng.random() < 0.9 else rng.randint(0, 9999)), str(rng.randint(0, 23)),
-              str(rng.randint(0, 59)), number_text(rng, -20, 40, 1), str(rng.randint(0, 100)),
-              number_text(rng, -20, 30, 1), number_text(rng, 950, 1050, 1),
-              number_text(rng, 0, 30, 1), number_text(rng, 0, 50, 1), str(rng.randint(0, 359)),
-              number_text(rng, 0, 5, 2), number_text(rng, 0, 80, 2), number_text(rng, 0, 300, 2),
-              number_text(rng, 0, 2000, 2), number_text(rng, -20, 45, 1)]
+              str(rng.randint(0, 59)), number(-20, 40, 1), str(rng.randint(0, 100)),
+              number(-20, 30, 1), number(950, 1050, 1),
+              number(0, 30, 1), number(0, 50, 1), str(rng.randint(0, 359)),
+              number(0, 5, 2), number(0, 80, 2), number(0, 300, 2),
+              number(0, 2000, 2), number(-20, 45, 1)]
     roll = rng.random()
     if roll < 0.05:
         values = values[:rng.randint(0, 16)]
@@ -189,7 +197,8 @@ def log_contents(rng, month, year):
     lines = [header_line(rng)]
     # Now and then more than the reader's 64 KiB buffer holds.
     count = rng.randint(0, 25) if rng.random() < 0.97 else rng.randint(1000, 4000)
-    lines += [data_line(rng, month, year) for _ in range(count)]
+    coarse = rng.random() < 0.3
+    lines += [data_line(rng, month, year, coarse) for _ in range(count)]
     out = bytearray()
     for index, line in enumerate(lines):
         out += line
@@ -312,9 +321,10 @@ def generate(seed, folder, kinds=()):
     os.makedirs(folder)
     taken = set()
     names = []
+    dates = [(rng.randint(1, 12), rng.randint(2015, 2025)) for _ in range(rng.randint(1, 3))]
     for _ in range(rng.choice([0, 1, 2, 3, 5, 8, 12, 20, 20, 300])):
         if rng.random() < 0.85:
-            names.append(log_name(rng, kinds))
+            names.append(log_name(rng, kinds, dates))
         else:
             names.append(other_name(rng, kinds))
         # The same name again in other cases, which sorts as one.
@@ -328,8 +338,8 @@ def generate(seed, folder, kinds=()):
                               if found_by_short_name(stem + b"%d.txt_" % i)))
     for name in names:
         add_entry(rng, folder.encode(), name, kinds, taken)
-    dates = [name_date(n) for n in names]
-    return command_line(rng, [y for _, y in dates], [m for m, _ in dates])
+    named = [name_date(n) for n in names]
+    return command_line(rng, [y for _, y in named], [m for m, _ in named])
 
 
 def main(argv):
