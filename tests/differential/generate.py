@@ -30,6 +30,8 @@ KEPT_OUT = {
         "Wine matches the mask against the 8.3 names it hashes, which can end in LG.TXT; Windows' end in ~N",
     "long-paths":
         "Wine opens a path longer than 259 characters, which Windows refuses",
+    "only-broken-links":
+        "Wine fails a search whose every match is a dangling link or a loop with 18, not 2 (no match)",
 }
 # The folder's part of a joined path; with a name of up to this many more
 # characters the path stays within the 259 that Windows opens.
@@ -279,6 +281,16 @@ def add_entry(rng, folder, name, kinds, taken):
         out.write(log_contents(rng, month, year))
 
 
+def drop_lone_broken_links(folder):
+    """Removes the links that lead nowhere when they are all that the search
+    for *lg.txt would find. Returns nothing."""
+    matches = [n for n in os.listdir(folder) if is_log_name(n) or found_by_short_name(n)]
+    if any(os.path.exists(os.path.join(folder, n)) for n in matches):
+        return
+    for name in matches:
+        os.unlink(os.path.join(folder, name))
+
+
 def command_line(rng, years, months):
     """Returns the arguments of the run: none, a year, a month, both, an
     override, now and then one that brings the usage screen."""
@@ -318,7 +330,13 @@ def generate(seed, folder, kinds=()):
         else:
             os.symlink(os.path.basename(folder), folder)
         return command_line(rng, [], [])
-    os.makedirs(folder)
+    if roll < 0.06:
+        # The log folder reached through a link to a folder beside it.
+        real = folder + ".linked"
+        os.makedirs(real)
+        os.symlink(os.path.basename(real), folder)
+    else:
+        os.makedirs(folder)
     taken = set()
     names = []
     dates = [(rng.randint(1, 12), rng.randint(2015, 2025)) for _ in range(rng.randint(1, 3))]
@@ -338,6 +356,8 @@ def generate(seed, folder, kinds=()):
                               if found_by_short_name(stem + b"%d.txt_" % i)))
     for name in names:
         add_entry(rng, folder.encode(), name, kinds, taken)
+    if "only-broken-links" not in kinds:
+        drop_lone_broken_links(folder.encode())
     named = [name_date(n) for n in names]
     return command_line(rng, [y for _, y in named], [m for m, _ in named])
 
