@@ -30,6 +30,8 @@ KEPT_OUT = {
         "Wine matches the mask against the 8.3 names it hashes, which can end in LG.TXT; Windows' end in ~N",
     "long-paths":
         "Wine opens a path longer than 259 characters, which Windows refuses",
+    "case-fallback-past-broken-link":
+        "FAULT of the emulation: a folder on a path that is a broken link ends the lookup; Wine takes one in other case",
     "only-broken-links":
         "Wine fails a search whose every match is a dangling link or a loop with 18, not 2 (no match)",
 }
@@ -262,6 +264,8 @@ def add_entry(rng, folder, name, kinds, taken):
         return
     if found_by_short_name(name) and "wine-short-names" not in kinds:
         return
+    if len(name) > (255 if "long-paths" in kinds else LONGEST_NAME):
+        return
     taken.add(name)
     path = os.path.join(folder, name)
     month, year = name_date(name)
@@ -279,6 +283,23 @@ def add_entry(rng, folder, name, kinds, taken):
         return
     with open(path, "wb") as out:
         out.write(log_contents(rng, month, year))
+
+
+def is_broken_link(path):
+    """Returns true for a link that leads nowhere or round in a loop."""
+    return os.path.islink(path) and not os.path.exists(path)
+
+
+def drop_paths_past_broken_links(folder):
+    """Removes the names whose backslashes lead through a broken link that
+    another entry matches in other case. Returns nothing."""
+    names = os.listdir(folder)
+    for name in names:
+        for part in name.split(b"\\")[:-1]:
+            if is_broken_link(os.path.join(folder, part)) and \
+                    any(n != part and n.lower() == part.lower() for n in names):
+                os.unlink(os.path.join(folder, name))
+                break
 
 
 def drop_lone_broken_links(folder):
@@ -330,7 +351,13 @@ def generate(seed, folder, kinds=()):
         else:
             os.symlink(os.path.basename(folder), folder)
         return command_line(rng, [], [])
-    if roll < 0.06:
+    if "case-fallback-past-broken-link" in kinds and roll < 0.3:
+        # The log folder a broken link, a real one beside it in other case.
+        real = os.path.join(os.path.dirname(folder), rng.choice(["LOGFILES", "LogFiles", "logFiles"]))
+        os.makedirs(real)
+        os.symlink(rng.choice(["nowhere", os.path.basename(folder)]), folder)
+        folder = real
+    elif roll < 0.06:
         # The log folder reached through a link to a folder beside it.
         real = folder + ".linked"
         os.makedirs(real)
@@ -349,6 +376,12 @@ def generate(seed, folder, kinds=()):
         if rng.random() < 0.1:
             names.append(mixed_case(rng, names[-1].decode("latin-1")).encode("latin-1"))
             names.append(names[-1].swapcase())
+        # A name whose backslashes make a path to another entry, or to the
+        # file inside a folder named like a log.
+        if names and rng.random() < 0.05:
+            names.append(rng.choice([b"x\\..\\", b"..\\logfiles\\", b".\\", b"\\", b"a. \\..\\",
+                                     b"x\\.\\..\\..\\logfiles\\"]) +
+                         rng.choice(names) + rng.choice([b"", b"\\12023lg.txt"]))
         # A name that Wine's hashed 8.3 name brings into the search.
         if "wine-short-names" in kinds and rng.random() < 0.2:
             stem = other_name(rng, kinds).split(b".")[0] + b"x"
@@ -356,6 +389,8 @@ def generate(seed, folder, kinds=()):
                               if found_by_short_name(stem + b"%d.txt_" % i)))
     for name in names:
         add_entry(rng, folder.encode(), name, kinds, taken)
+    if "case-fallback-past-broken-link" not in kinds:
+        drop_paths_past_broken_links(folder.encode())
     if "only-broken-links" not in kinds:
         drop_lone_broken_links(folder.encode())
     named = [name_date(n) for n in names]
