@@ -10,16 +10,17 @@ Names mix case, digits of every count, the marks that sort after the letters,
 blanks and dots; entries are log files with right and wrong headers, CR LF,
 LF and CR line ends, empty and tiny files, and folders named like logs.
 
-Some kinds of case are kept out unless named with --with: those the two
-builds cannot agree on because Wine itself answers otherwise than Windows,
-or because the Windows side cannot hold such a name. KEPT_OUT says why.
+Some kinds of case are kept out unless named with --with: those where Wine
+itself answers otherwise than Windows, or that Windows cannot hold, for
+good; and faults of the native build's emulation, until they are mended.
 """
 import os
 import random
 import sys
 
-# Kinds of case that only --with KIND brings in, each with why it stays out.
-KEPT_OUT = {
+# Kinds on which Wine answers otherwise than Windows, or names that Windows
+# cannot hold: out for good.
+WINE_DIFFERS = {
     "high-byte-names":
         "Wine hands host names to Windows programs in the ANSI code page, so bytes above 0x7F read differently",
     "forbidden-marks":
@@ -30,17 +31,21 @@ KEPT_OUT = {
         "Wine matches the mask against the 8.3 names it hashes, which can end in LG.TXT; Windows' end in ~N",
     "long-paths":
         "Wine opens a path longer than 259 characters, which Windows refuses",
-    "case-fallback-past-broken-link":
-        "FAULT of the emulation: a folder on a path that is a broken link ends the lookup; Wine takes one in other case",
     "only-broken-links":
         "Wine fails a search whose every match is a dangling link or a loop with 18, not 2 (no match)",
 }
-# The folder's part of a joined path; with a name of up to this many more
-# characters the path stays within the 259 that Windows opens.
+# Faults of the emulation that the native build runs on: out until mended.
+EMULATION_FAULTS = {
+    "fault-case-past-broken-link":
+        "a broken link on the path ends the emulation's lookup; Wine goes on to an entry of other case",
+}
+KEPT_OUT = dict(WINE_DIFFERS, **EMULATION_FAULTS)
+
+# With a name of up to this many characters the joined path of a log file
+# stays within the 259 characters that Windows opens.
 LONGEST_NAME = 232
 HASH_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"
 FORBIDDEN_MARKS = b'*?:"<>|'
-
 
 COLUMNS = ("day month year hour minute temperature humidity dewpoint barometer windspeed "
            "gustspeed direction rainlastmin dailyrain monthlyrain yearlyrain heatindex").split()
@@ -351,7 +356,7 @@ def generate(seed, folder, kinds=()):
         else:
             os.symlink(os.path.basename(folder), folder)
         return command_line(rng, [], [])
-    if "case-fallback-past-broken-link" in kinds and roll < 0.3:
+    if "fault-case-past-broken-link" in kinds and roll < 0.3:
         # The log folder a broken link, a real one beside it in other case.
         real = os.path.join(os.path.dirname(folder), rng.choice(["LOGFILES", "LogFiles", "logFiles"]))
         os.makedirs(real)
@@ -362,6 +367,16 @@ def generate(seed, folder, kinds=()):
         real = folder + ".linked"
         os.makedirs(real)
         os.symlink(os.path.basename(real), folder)
+    elif roll < 0.1:
+        # The log folder only in other case, now and then beside another.
+        parent = os.path.dirname(folder)
+        variants = rng.sample(["LOGFILES", "LogFiles", "logFiles", "Logfiles"], rng.randint(1, 2))
+        for variant in variants[1:]:
+            os.makedirs(os.path.join(parent, variant))
+            with open(os.path.join(parent, variant, "12023lg.txt"), "wb") as out:
+                out.write(log_contents(rng, 1, 2023))
+        folder = os.path.join(parent, variants[0])
+        os.makedirs(folder)
     else:
         os.makedirs(folder)
     taken = set()
@@ -389,7 +404,7 @@ def generate(seed, folder, kinds=()):
                               if found_by_short_name(stem + b"%d.txt_" % i)))
     for name in names:
         add_entry(rng, folder.encode(), name, kinds, taken)
-    if "case-fallback-past-broken-link" not in kinds:
+    if "fault-case-past-broken-link" not in kinds:
         drop_paths_past_broken_links(folder.encode())
     if "only-broken-links" not in kinds:
         drop_lone_broken_links(folder.encode())
@@ -399,8 +414,11 @@ def generate(seed, folder, kinds=()):
 
 def main(argv):
     if argv[1:] == ["--kinds"]:
-        for kind, reason in KEPT_OUT.items():
-            print("%s: %s" % (kind, reason))
+        for title, table in (("Wine differs from Windows, out for good:", WINE_DIFFERS),
+                             ("faults of the emulation, out until mended:", EMULATION_FAULTS)):
+            print(title)
+            for kind, reason in table.items():
+                print("  %s: %s" % (kind, reason))
         return 0
     kinds = []
     rest = []
