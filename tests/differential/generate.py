@@ -296,11 +296,11 @@ def is_broken_link(path):
 
 
 def drop_paths_past_broken_links(folder):
-    """Removes the names whose backslashes lead through a broken link that
-    another entry matches in other case. Returns nothing."""
+    """Removes the names whose backslashes lead through or to a broken link
+    that another entry matches in other case. Returns nothing."""
     names = os.listdir(folder)
     for name in names:
-        for part in name.split(b"\\")[:-1]:
+        for part in name.split(b"\\") if b"\\" in name else []:
             if is_broken_link(os.path.join(folder, part)) and \
                     any(n != part and n.lower() == part.lower() for n in names):
                 os.unlink(os.path.join(folder, name))
@@ -394,9 +394,11 @@ def generate(seed, folder, kinds=()):
         # A name whose backslashes make a path to another entry, or to the
         # file inside a folder named like a log.
         if names and rng.random() < 0.05:
+            through = rng.choice(names)
             names.append(rng.choice([b"x\\..\\", b"..\\logfiles\\", b".\\", b"\\", b"a. \\..\\",
                                      b"x\\.\\..\\..\\logfiles\\"]) +
-                         rng.choice(names) + rng.choice([b"", b"\\12023lg.txt"]))
+                         through + rng.choice([b"", b"\\12023lg.txt", b".\\12023lg.txt",
+                                               b"..\\12023lg.txt", b" \\12023lg.txt"]))
         # A name that Wine's hashed 8.3 name brings into the search.
         if "wine-short-names" in kinds and rng.random() < 0.2:
             stem = other_name(rng, kinds).split(b".")[0] + b"x"
