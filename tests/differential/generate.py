@@ -275,12 +275,17 @@ def add_entry(rng, folder, name, kinds, taken):
     path = os.path.join(folder, name)
     month, year = name_date(name)
     roll = rng.random()
-    if roll < 0.03:
-        # Links: to another entry, dangling, or to each other in a loop.
-        target = rng.choice(sorted(taken) + [b"/nonexistent", name])
+    if roll < 0.04:
+        # Links: to another entry, dangling, to itself or round a loop; the
+        # search passes over the broken ones, so a name with backslashes
+        # that leads to the link is what opens it.
+        target = rng.choice([name, b"/nonexistent", rng.choice(sorted(taken))])
         os.symlink(target, path)
+        if rng.random() < 0.5 and len(name) + 4 <= LONGEST_NAME:
+            with open(os.path.join(folder, b"x\\..\\" + name), "wb") as out:
+                out.write(log_contents(rng, month, year))
         return
-    if roll < 0.11:
+    if roll < 0.12:
         os.mkdir(path)
         if rng.random() < 0.5:
             with open(os.path.join(path, b"12023lg.txt"), "wb") as inner:
