@@ -7,8 +7,10 @@
 A seed always gives the same folder and the same command line, so a folder
 that the two builds read differently can be made again from its seed alone.
 Names mix case, digits of every count, the marks that sort after the letters,
-blanks and dots; entries are log files with right and wrong headers, CR LF,
-LF and CR line ends, empty and tiny files, and folders named like logs.
+blanks, dots and backslashes; entries are log files with right and wrong
+headers, CR LF, LF and CR line ends, empty, tiny and big files, folders named
+like logs and links; the log folder itself is now and then a link, in other
+case or missing.
 
 Some kinds of case are kept out unless named with --with: those where Wine
 itself answers otherwise than Windows, or that Windows cannot hold, for
@@ -305,9 +307,9 @@ def drop_paths_past_broken_links(folder):
     that another entry matches in other case. Returns nothing."""
     names = os.listdir(folder)
     for name in names:
-        for part in name.split(b"\\") if b"\\" in name else []:
-            if is_broken_link(os.path.join(folder, part)) and \
-                    any(n != part and n.lower() == part.lower() for n in names):
+        for step in name.split(b"\\") if b"\\" in name else []:
+            if is_broken_link(os.path.join(folder, step)) and \
+                    any(n != step and n.lower() == step.lower() for n in names):
                 os.unlink(os.path.join(folder, name))
                 break
 
