@@ -402,6 +402,8 @@ def generate(seed, folder, kinds=()):
         # file inside a folder named like a log.
         if names and rng.random() < 0.05:
             through = rng.choice(names)
+            if rng.random() < 0.3:
+                through = through.swapcase()
             names.append(rng.choice([b"x\\..\\", b"..\\logfiles\\", b".\\", b"\\", b"a. \\..\\",
                                      b"x\\.\\..\\..\\logfiles\\"]) +
                          through + rng.choice([b"", b"\\12023lg.txt", b".\\12023lg.txt",
