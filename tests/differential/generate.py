@@ -307,7 +307,9 @@ def drop_paths_past_broken_links(folder):
     that another entry matches in other case. Returns nothing."""
     names = os.listdir(folder)
     for name in names:
-        for step in name.split(b"\\") if b"\\" in name else []:
+        # Dots and blanks at the end of a name on a path may go, so each
+        # name is taken without them.
+        for step in [n.rstrip(b". ") for n in name.split(b"\\")] if b"\\" in name else []:
             if is_broken_link(os.path.join(folder, step)) and \
                     any(n != step and n.lower() == step.lower() for n in names):
                 os.unlink(os.path.join(folder, name))
