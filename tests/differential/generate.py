@@ -18,6 +18,7 @@ good; and faults of the native build's emulation, until they are mended.
 """
 import os
 import random
+import shutil
 import sys
 
 # Kinds on which Wine answers otherwise than Windows, or names that Windows
@@ -302,6 +303,14 @@ def is_broken_link(path):
     return os.path.islink(path) and not os.path.exists(path)
 
 
+def remove(path):
+    """Removes the entry at `path`, a folder with all it holds."""
+    if os.path.isdir(path) and not os.path.islink(path):
+        shutil.rmtree(path)
+    else:
+        os.unlink(path)
+
+
 def drop_paths_past_broken_links(folder):
     """Removes the names whose backslashes lead through or to a broken link
     that another entry matches in other case. Returns nothing."""
@@ -312,7 +321,7 @@ def drop_paths_past_broken_links(folder):
         for step in [n.rstrip(b". ") for n in name.split(b"\\")] if b"\\" in name else []:
             if is_broken_link(os.path.join(folder, step)) and \
                     any(n != step and n.lower() == step.lower() for n in names):
-                os.unlink(os.path.join(folder, name))
+                remove(os.path.join(folder, name))
                 break
 
 
