@@ -255,7 +255,7 @@ def name_date(name):
     for the lines of its file to match it now and then."""
     digits = ""
     for c in name.decode("latin-1"):
-        if not c.isdigit():
+        if c not in "0123456789":
             break
         digits += c
     if len(digits) == 5:
@@ -407,7 +407,8 @@ def generate(seed, folder, kinds=()):
             names.append(other_name(rng, kinds))
         # The same name again in other cases, which sorts as one.
         if rng.random() < 0.1:
-            names.append(mixed_case(rng, names[-1].decode("latin-1")).encode("latin-1"))
+            names.append(bytes(c ^ 0x20 if chr(c).isalpha() and c < 0x80 and rng.random() < 0.5
+                               else c for c in names[-1]))
             names.append(names[-1].swapcase())
         # A name whose backslashes make a path to another entry, or to the
         # file inside a folder named like a log.
