@@ -374,6 +374,17 @@ def generate(seed, folder, kinds=()):
         else:
             os.symlink(os.path.basename(folder), folder)
         return command_line(rng, [], [])
+    if "only-broken-links" in kinds and roll > 0.8:
+        # Broken links all that the search would find, beside other files.
+        os.makedirs(folder)
+        for _ in range(rng.randint(1, 3)):
+            name = log_name(rng, kinds, [(1, 2023)])
+            if not os.path.lexists(os.path.join(folder.encode(), name)):
+                os.symlink(rng.choice([b"/nonexistent", name]), os.path.join(folder.encode(), name))
+        if rng.random() < 0.5:
+            with open(os.path.join(folder, "readme.txt"), "wb") as out:
+                out.write(b"x")
+        return command_line(rng, [], [])
     if "fault-case-past-broken-link" in kinds and roll < 0.3:
         # The log folder a broken link, a real one beside it in other case.
         real = os.path.join(os.path.dirname(folder), rng.choice(["LOGFILES", "LogFiles", "logFiles"]))
