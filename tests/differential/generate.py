@@ -149,7 +149,8 @@ def data_line(rng, month, year, coarse):
     def number(low, high, places):
         return number_text(rng, low, high, places, coarse)
     if rng.random() < 0.05:
-        return bytes(rng.randint(0x20, 0x7E) for _ in range(rng.randint(0, 80)))
+        # Bytes above 0x7F too: both builds read them as they are.
+        return bytes(rng.randint(0x20, 0xFF) for _ in range(rng.randint(0, 80)))
     values = [str(rng.randint(1, 31)), str(month if rng.random() < 0.8 else rng.randint(0, 13)),
               str(year if rng.random() < 0.9 else rng.randint(0, 9999)), str(rng.randint(0, 23)),
               str(rng.randint(0, 59)), number(-20, 40, 1), str(rng.randint(0, 100)),
@@ -203,7 +204,7 @@ def log_contents(rng, month, year):
     if roll < 0.08:
         return b""
     if roll < 0.16:
-        return bytes(rng.choice(b"\r\n\x1a a1.") for _ in range(rng.randint(1, 3)))
+        return bytes(rng.choice(b"\r\n\x1a a1.\xff\xe9") for _ in range(rng.randint(1, 3)))
     line_end = rng.choice(LINE_ENDS)
     mixed_ends = rng.random() < 0.1
     lines = [header_line(rng)]
