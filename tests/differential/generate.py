@@ -285,8 +285,10 @@ def add_entry(rng, folder, name, kinds, taken):
         # that leads to the link is what opens it.
         target = rng.choice([name, b"/nonexistent", rng.choice(sorted(taken))])
         os.symlink(target, path)
-        if rng.random() < 0.5 and len(name) + 4 <= LONGEST_NAME:
-            with open(os.path.join(folder, b"x\\..\\" + name), "wb") as out:
+        lead = b"x\\..\\" + name
+        if rng.random() < 0.5 and len(lead) <= LONGEST_NAME and lead not in taken:
+            taken.add(lead)
+            with open(os.path.join(folder, lead), "wb") as out:
                 out.write(log_contents(rng, month, year))
         return
     if roll < 0.12:
