@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 STATION := $(CURDIR)/examples/station
 
 .PHONY: all demo test test-sanitize fuzz bench build build-windows clean install package test-package \
-	coverage mutate
+	coverage mutate test-differential
 
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := $(shell cat tests/fuzz/targets)
@@ -27,6 +27,15 @@ demo: build
 
 test:
 	@tools/test-all
+
+# COUNT random log folders from seed SEED on, each run by the native build
+# and by the Windows build under Wine, which must agree; WITH names kinds of
+# case kept out by default (tests/differential/generate.py --kinds).
+SEED ?= 1
+COUNT ?= 200
+test-differential: build build-windows
+	@tests/differential/run build/stalvik build-windows/stalvik.exe build-windows/differential \
+		--seed $(SEED) --count $(COUNT) $(foreach kind,$(WITH),--with $(kind))
 
 # The native tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
