@@ -167,8 +167,10 @@ int host_path_of(const char* path, char* host) {
             !append_text(host, HOST_PATH_CAPACITY, name))
             return ENAMETOOLONG;
         struct stat status;
-        if (lstat(host, &status) == 0) continue;
-        // Not there as written: look for the same name in another case.
+        if (stat(host, &status) == 0) continue;
+        // Not there as written, or a link that leads nowhere: the first entry
+        // of the folder, in the host's order, that equals the name but for
+        // case, as Wine takes it; that may be the broken link itself.
         host[used] = '\0';
         DIR* folder = opendir(used ? host : "/");
         if (folder) {

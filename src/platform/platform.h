@@ -7,8 +7,9 @@
 //   - drive X: is the folder that P/dosdevices/x: names; without
 //     P/dosdevices, C: is P/drive_c and Z: is /;
 //   - \\server\share\rest is P/dosdevices/unc/server/share/rest;
-//   - a name that does not exist as written is looked up again without
-//     regard to ASCII case.
+//   - a name that does not exist as written, or is a link that leads
+//     nowhere, is looked up again without regard to ASCII case, taking the
+//     first match in the host's order of its folder.
 //
 // Promises made on every platform:
 //   - The functions never change errno, except _stat, _open, _read and

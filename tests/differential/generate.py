@@ -18,7 +18,6 @@ good; and faults of the native build's emulation, until they are mended.
 """
 import os
 import random
-import shutil
 import sys
 
 # Kinds on which Wine answers otherwise than Windows, or names that Windows
@@ -38,10 +37,7 @@ WINE_DIFFERS = {
         "Wine fails a search whose every match is a dangling link or a loop with 18, not 2 (no match)",
 }
 # Faults of the emulation that the native build runs on: out until mended.
-EMULATION_FAULTS = {
-    "fault-case-past-broken-link":
-        "a broken link on the path ends the emulation's lookup; Wine goes on to an entry of other case",
-}
+EMULATION_FAULTS = {}
 KEPT_OUT = dict(WINE_DIFFERS, **EMULATION_FAULTS)
 
 # With a name of up to this many characters the joined path of a log file
@@ -301,33 +297,6 @@ def add_entry(rng, folder, name, kinds, taken):
         out.write(log_contents(rng, month, year))
 
 
-def is_broken_link(path):
-    """Returns true for a link that leads nowhere or round in a loop."""
-    return os.path.islink(path) and not os.path.exists(path)
-
-
-def remove(path):
-    """Removes the entry at `path`, a folder with all it holds."""
-    if os.path.isdir(path) and not os.path.islink(path):
-        shutil.rmtree(path)
-    else:
-        os.unlink(path)
-
-
-def drop_paths_past_broken_links(folder):
-    """Removes the names whose backslashes lead through or to a broken link
-    that another entry matches in other case. Returns nothing."""
-    names = os.listdir(folder)
-    for name in names:
-        # Dots and blanks at the end of a name on a path may go, so each
-        # name is taken without them.
-        for step in [n.rstrip(b". ") for n in name.split(b"\\")] if b"\\" in name else []:
-            if is_broken_link(os.path.join(folder, step)) and \
-                    any(n != step and n.lower() == step.lower() for n in names):
-                remove(os.path.join(folder, name))
-                break
-
-
 def drop_lone_broken_links(folder):
     """Removes the links that lead nowhere when they are all that the search
     for *lg.txt would find. Returns nothing."""
@@ -388,13 +357,14 @@ def generate(seed, folder, kinds=()):
             with open(os.path.join(folder, "readme.txt"), "wb") as out:
                 out.write(b"x")
         return command_line(rng, [], [])
-    if "fault-case-past-broken-link" in kinds and roll < 0.3:
-        # The log folder a broken link, a real one beside it in other case.
+    if roll < 0.05:
+        # The log folder a broken link, a real one beside it in other case;
+        # which of the two a run takes depends on the host's order of them.
         real = os.path.join(os.path.dirname(folder), rng.choice(["LOGFILES", "LogFiles", "logFiles"]))
         os.makedirs(real)
         os.symlink(rng.choice(["nowhere", os.path.basename(folder)]), folder)
         folder = real
-    elif roll < 0.06:
+    elif roll < 0.07:
         # The log folder reached through a link to a folder beside it.
         real = folder + ".linked"
         os.makedirs(real)
@@ -441,8 +411,6 @@ def generate(seed, folder, kinds=()):
                               if found_by_short_name(stem + b"%d.txt_" % i)))
     for name in names:
         add_entry(rng, folder.encode(), name, kinds, taken)
-    if "fault-case-past-broken-link" not in kinds:
-        drop_paths_past_broken_links(folder.encode())
     if "only-broken-links" not in kinds:
         drop_lone_broken_links(folder.encode())
     named = [name_date(n) for n in names]
@@ -456,6 +424,8 @@ def main(argv):
             print(title)
             for kind, reason in table.items():
                 print("  %s: %s" % (kind, reason))
+            if not table:
+                print("  none")
         return 0
     kinds = []
     rest = []

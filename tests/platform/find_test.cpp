@@ -102,6 +102,21 @@ TEST(FileSearch, Table) {
     }
 }
 
+// A name of the path that as written is a link leading nowhere is taken in
+// another case that names a real folder, when that comes first in the
+// host's order of the folder, as the fixture makes it.
+TEST(FileSearch, PastALinkThatLeadsNowhere) {
+    win::DWORD error = 0;
+    std::vector<Found> listed = search(FIXTURE + "\\past-link\\LOGS*", &error);
+    ASSERT_EQ(listed.size(), 1u) << "the fixture holds one real folder beside its link";
+    std::string as_written = FIXTURE + "\\past-link\\logs" + listed[0].name.substr(4);
+    EXPECT_EQ(search(as_written + "\\*.txt", &error), (std::vector<Found>{{"a.txt", 0x20, 0}}));
+    EXPECT_EQ(error, win::ERROR_NO_MORE_FILES);
+    int fd = win::_open((as_written + "\\a.txt").c_str(), win::OPEN_READ_BINARY);
+    EXPECT_GE(fd, 0);
+    if (fd >= 0) win::_close(fd);
+}
+
 TEST(FileSearch, DriveRootHasNoDotEntries) {
     win::DWORD error = 0;
     std::vector<Found> found = search("C:\\*", &error);
