@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "discovery/discovery.h"
+#include "stats/observation.h"
 #include "support/fuzz_text.h"
 #include "platform/platform.h"
 
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    constexpr std::size_t SPEC = 1024;
+    constexpr std::size_t SPEC = PATH_BUFFER_SIZE;
     char text[SPEC];
     std::size_t length = fuzz_text(data, size, text, SPEC);
 

@@ -17,10 +17,10 @@ struct ResolveCase {
     std::string result;
 };
 
-// Resolves `spec` in a buffer of 1024 bytes; checks that nothing past the
-// result's terminator changed.
+// Resolves `spec` in a buffer the size of the program's; checks that
+// nothing past the result's terminator changed.
 std::string resolve(const std::string& spec, int* code) {
-    char buffer[1024];
+    char buffer[PATH_BUFFER_SIZE];
     std::memset(buffer, '#', sizeof buffer);
     std::memcpy(buffer, spec.c_str(), spec.size() + 1);
     *code = resolve_file_spec(buffer);
