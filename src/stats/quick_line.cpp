@@ -143,10 +143,30 @@ __attribute__((noinline)) void offer_line_fully(const char* line) {
     update_extremes(current_observation);
 }
 
-// The quick path, with the scan of each instance inlined. Returns what
-// offer_plain_line returns.
+// A line whose only change is a rise of the yearly rain total: in a wet
+// first half-year most lines raise it, and only the last of a run of them
+// keeps the slot. So the slot takes its compared value at once, which is
+// all the later lines look at, and the whole record of the last such line
+// only when the run of lines ends or another slot is to change. The line
+// stays where the reader holds it until then.
+struct PendingYearlyRain {
+    char* line;  // null when the slot is whole
+    std::size_t length;
+};
+
+// Puts the whole record of the pending line into the yearly rain slot, as
+// update_extremes would have copied it.
+__attribute__((noinline)) void settle_yearly_rain(PendingYearlyRain* pending) {
+    pending->line[pending->length] = '\0';
+    parse_data_line(pending->line, &extremes.max_yearly_rain);
+    pending->line = nullptr;
+}
+
+// Offers the plain data line at `text`; returns what offer_plain_line
+// returns. A rise of the yearly rain alone is left in `pending`.
 template <ByteClasses (*classify)(const char*)>
-__attribute__((always_inline)) inline std::size_t offer_plain_line_by(char* text, std::size_t waiting) {
+__attribute__((always_inline)) inline std::size_t take_plain_line(char* text, std::size_t waiting,
+                                                                  PendingYearlyRain* pending) {
     // The blanks of the line's blocks, up to the first control byte, which
     // must end the line within what was read, as LF or CR LF, and leave it
     // short enough for one piece with its LF.
@@ -211,25 +231,48 @@ __attribute__((always_inline)) inline std::size_t offer_plain_line_by(char* text
         !cached_decimal(&rain_caches[1], line + starts[YEARLYRAIN], line + starts[YEARLYRAIN + 1] - 1,
                         &yearlyrain))
         return 0;
-    if (could_change_extremes(temperature, windspeed, gustspeed, dailyrain, yearlyrain)) {
+    if (could_change_extremes(temperature, windspeed, gustspeed, dailyrain)) {
+        if (pending->line) settle_yearly_rain(pending);
         text[length] = '\0';
         offer_line_fully(text);
+    } else if (yearlyrain > extremes.max_yearly_rain.yearlyrain) {
+        extremes.max_yearly_rain.yearlyrain = yearlyrain;
+        pending->line = text;
+        pending->length = length;
     }
     return raw;
 }
 
-std::size_t offer_plain_line_sse2(char* text, std::size_t waiting) {
-    return offer_plain_line_by<classify_sse2>(text, waiting);
+// The plain data lines from `text` on, one after another, up to the first
+// that is not one or, when `just_one`, after the first. Returns the bytes
+// they take, each with its line end. Every slot is whole on return.
+template <ByteClasses (*classify)(const char*)>
+__attribute__((always_inline)) inline std::size_t offer_plain_lines_by(char* text, std::size_t waiting,
+                                                                       bool just_one) {
+    PendingYearlyRain pending = {nullptr, 0};
+    std::size_t taken = 0;
+    for (;;) {
+        std::size_t raw = take_plain_line<classify>(text + taken, waiting - taken, &pending);
+        taken += raw;
+        if (raw == 0 || just_one) break;
+    }
+    if (pending.line) settle_yearly_rain(&pending);
+    return taken;
+}
+
+std::size_t offer_plain_lines_sse2(char* text, std::size_t waiting, bool just_one) {
+    return offer_plain_lines_by<classify_sse2>(text, waiting, just_one);
 }
 
 // Flattened, so that the AVX2 classifier is inlined where AVX2 is on; the
 // bit instructions make the token search and the conversions shorter.
-__attribute__((target("avx2,bmi,bmi2,popcnt"), flatten)) std::size_t offer_plain_line_avx2(
-    char* text, std::size_t waiting) {
-    return offer_plain_line_by<classify_avx2>(text, waiting);
+__attribute__((target("avx2,bmi,bmi2,popcnt"), flatten)) std::size_t offer_plain_lines_avx2(
+    char* text, std::size_t waiting, bool just_one) {
+    return offer_plain_lines_by<classify_avx2>(text, waiting, just_one);
 }
 
-std::size_t (*offer_plain_line_in_use)(char*, std::size_t) = offer_plain_line_sse2;
+
+std::size_t (*offer_plain_lines_in_use)(char*, std::size_t, bool) = offer_plain_lines_sse2;
 
 // The best path, chosen once before the program starts.
 const ByteClassifier STARTING_CLASSIFIER = use_byte_classifier(CLASSIFIER_BEST);
@@ -238,12 +281,12 @@ const ByteClassifier STARTING_CLASSIFIER = use_byte_classifier(CLASSIFIER_BEST);
 
 ByteClassifier use_byte_classifier(ByteClassifier wanted) {
     bool avx2 = wanted != CLASSIFIER_SSE2 && processor_has_avx2();
-    offer_plain_line_in_use = avx2 ? offer_plain_line_avx2 : offer_plain_line_sse2;
+    offer_plain_lines_in_use = avx2 ? offer_plain_lines_avx2 : offer_plain_lines_sse2;
     return avx2 ? CLASSIFIER_AVX2 : CLASSIFIER_SSE2;
 }
 
 std::size_t offer_plain_line(char* text, std::size_t waiting) {
-    return offer_plain_line_in_use(text, waiting);
+    return offer_plain_lines_in_use(text, waiting, true);
 }
 
 
@@ -251,7 +294,7 @@ void offer_data_lines(TextReader* reader) {
     for (;;) {
         std::size_t waiting;
         char* text = waiting_text(reader, &waiting);
-        std::size_t raw = offer_plain_line(text, waiting);
+        std::size_t raw = offer_plain_lines_in_use(text, waiting, false);
         if (raw) {
             skip_text(reader, raw);
             continue;
