@@ -44,6 +44,50 @@ constexpr BlankStartTable BLANK_STARTS = make_blank_starts();
 // start in a word.
 constexpr std::uint64_t EIGHTS = 0x0808080808080808ull;
 
+// The blanks around each value the quick path reads, by their places in
+// the line: the token is [line + before + 1, line + after).
+struct TokenPlace {
+    unsigned before, after;
+};
+struct ReadTokens {
+    TokenPlace month, temperature, windspeed, gustspeed, dailyrain, yearlyrain;
+};
+
+// The ranks (0 for the first) of the blanks around the values read, but
+// the one after the yearly rain: bits 0, 1 (month), 4, 5 (temperature), 8,
+// 9, 10 (wind and gust), 12, 13 (daily rain) and 14 (yearly rain).
+constexpr std::uint64_t RANKS_READ = 0x7733;
+constexpr unsigned RANK_AFTER_YEARLY_RAIN = 15;
+
+// Returns the place of the lowest blank of `wanted`, which goes.
+__attribute__((target("bmi,bmi2"))) inline unsigned take_lowest(std::uint64_t* wanted) {
+    unsigned place = unsigned(_tzcnt_u64(*wanted));
+    *wanted = _blsr_u64(*wanted);
+    return place;
+}
+
+// Returns the places of the blanks of RANKS_READ in `blanks`, whose first
+// word holds them, and of the one after the yearly rain, which is in the
+// first word or else the first blank of the second.
+__attribute__((target("bmi,bmi2"))) inline ReadTokens read_tokens_by_rank(std::uint64_t first,
+                                                                           std::uint64_t second) {
+    std::uint64_t wanted = _pdep_u64(RANKS_READ | std::uint64_t(1) << RANK_AFTER_YEARLY_RAIN, first);
+    ReadTokens tokens;
+    tokens.month.before = take_lowest(&wanted);
+    tokens.month.after = take_lowest(&wanted);
+    tokens.temperature.before = take_lowest(&wanted);
+    tokens.temperature.after = take_lowest(&wanted);
+    tokens.windspeed.before = take_lowest(&wanted);
+    tokens.windspeed.after = tokens.gustspeed.before = take_lowest(&wanted);
+    tokens.gustspeed.after = take_lowest(&wanted);
+    tokens.dailyrain.before = take_lowest(&wanted);
+    tokens.dailyrain.after = take_lowest(&wanted);
+    tokens.yearlyrain.before = take_lowest(&wanted);
+    tokens.yearlyrain.after =
+        wanted ? unsigned(_tzcnt_u64(wanted)) : unsigned(CLASS_BLOCK + _tzcnt_u64(second));
+    return tokens;
+}
+
 inline unsigned digit_of(char c) { return unsigned(static_cast<unsigned char>(c)) - '0'; }
 
 // Returns true after reading the token [start, end) into `value` when it
@@ -164,7 +208,7 @@ __attribute__((noinline)) void settle_yearly_rain(PendingYearlyRain* pending) {
 
 // Offers the plain data line at `text`; returns what offer_plain_line
 // returns. A rise of the yearly rain alone is left in `pending`.
-template <ByteClasses (*classify)(const char*)>
+template <ByteClasses (*classify)(const char*), bool by_rank>
 __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, std::size_t waiting,
                                                                   PendingYearlyRain* pending) {
     // The blanks of the line's blocks, up to the first control byte, which
@@ -193,42 +237,59 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
     }
     std::size_t lead = text[0] == ' ';
     blanks[0] &= ~std::uint64_t(lead);
-    // The token starts, eight bytes of the blanks' mask at a time: each
-    // byte of the mask gives the starts after its blanks at once, and the
-    // count moves on by as many. Single blanks are at most half the line,
-    // and each step may write eight starts past the count.
-    std::uint8_t starts[LONGEST_PLAIN_LINE / 2 + 2 + 8];
-    starts[0] = std::uint8_t(lead);
-    std::size_t count = 1;
-    // Two bytes a step: the mask's byte after the one that holds the line
-    // end is in the same word, and clear.
-    const unsigned char* mask = reinterpret_cast<const unsigned char*>(blanks);
-    std::uint64_t offsets = 0;
-    for (std::size_t byte = 0; byte <= length / 8; byte += 2, offsets += 2 * EIGHTS) {
-        std::uint64_t after_blanks = BLANK_STARTS.starts[mask[byte]] + offsets;
-        std::memcpy(starts + count, &after_blanks, sizeof after_blanks);
-        count += BLANK_STARTS.counts[mask[byte]];
-        after_blanks = BLANK_STARTS.starts[mask[byte + 1]] + offsets + EIGHTS;
-        std::memcpy(starts + count, &after_blanks, sizeof after_blanks);
-        count += BLANK_STARTS.counts[mask[byte + 1]];
+    unsigned first_word_blanks = unsigned(__builtin_popcountll(blanks[0]));
+    ReadTokens tokens;
+    if (by_rank && words <= 2 && first_word_blanks >= RANK_AFTER_YEARLY_RAIN) {
+        // Most lines have the blank before the yearly rain in their first
+        // word: then the blanks wanted are found there by rank.
+        std::uint64_t second_word = words == 2 ? blanks[1] : 0;
+        if (first_word_blanks + unsigned(__builtin_popcountll(second_word)) != COLUMNS - 1) return 0;
+        tokens = read_tokens_by_rank(blanks[0], second_word);
+    } else {
+        // The token starts, eight bytes of the blanks' mask at a time: each
+        // byte of the mask gives the starts after its blanks at once, and the
+        // count moves on by as many. Single blanks are at most half the line,
+        // and each step may write eight starts past the count.
+        std::uint8_t starts[LONGEST_PLAIN_LINE / 2 + 2 + 8];
+        starts[0] = std::uint8_t(lead);
+        std::size_t count = 1;
+        // Two bytes a step: the mask's byte after the one that holds the line
+        // end is in the same word, and clear.
+        const unsigned char* mask = reinterpret_cast<const unsigned char*>(blanks);
+        std::uint64_t offsets = 0;
+        for (std::size_t byte = 0; byte <= length / 8; byte += 2, offsets += 2 * EIGHTS) {
+            std::uint64_t after_blanks = BLANK_STARTS.starts[mask[byte]] + offsets;
+            std::memcpy(starts + count, &after_blanks, sizeof after_blanks);
+            count += BLANK_STARTS.counts[mask[byte]];
+            after_blanks = BLANK_STARTS.starts[mask[byte + 1]] + offsets + EIGHTS;
+            std::memcpy(starts + count, &after_blanks, sizeof after_blanks);
+            count += BLANK_STARTS.counts[mask[byte + 1]];
+        }
+        if (count != COLUMNS) return 0;
+        // Token i is [starts[i], starts[i + 1] - 1).
+        auto place = [&starts](std::size_t column) {
+            return TokenPlace{unsigned(starts[column] - 1), unsigned(starts[column + 1] - 1)};
+        };
+        tokens = {place(MONTH),     place(TEMPERATURE), place(WINDSPEED),
+                  place(GUSTSPEED), place(DAILYRAIN),   place(YEARLYRAIN)};
     }
-    if (count != COLUMNS) return 0;
 
-    // Token i is [starts[i], starts[i + 1] - 1).
     const char* line = text;
+    auto start_of = [line](TokenPlace token) { return line + token.before + 1; };
+    auto end_of = [line](TokenPlace token) { return line + token.after; };
     unsigned month;
     double temperature, windspeed, gustspeed, dailyrain, yearlyrain = 0.0;
     // Rain totals stay the same for many lines; the other values change
     // too often to be worth a look in the caches.
-    if (!plain_month(line + starts[MONTH], line + starts[MONTH + 1] - 1, &month) ||
-        !station_decimal(line + starts[TEMPERATURE], line + starts[TEMPERATURE + 1] - 1, &temperature) ||
-        !station_decimal(line + starts[WINDSPEED], line + starts[WINDSPEED + 1] - 1, &windspeed) ||
-        !station_decimal(line + starts[GUSTSPEED], line + starts[GUSTSPEED + 1] - 1, &gustspeed) ||
-        !cached_decimal(&rain_caches[0], line + starts[DAILYRAIN], line + starts[DAILYRAIN + 1] - 1,
+    if (!plain_month(start_of(tokens.month), end_of(tokens.month), &month) ||
+        !station_decimal(start_of(tokens.temperature), end_of(tokens.temperature), &temperature) ||
+        !station_decimal(start_of(tokens.windspeed), end_of(tokens.windspeed), &windspeed) ||
+        !station_decimal(start_of(tokens.gustspeed), end_of(tokens.gustspeed), &gustspeed) ||
+        !cached_decimal(&rain_caches[0], start_of(tokens.dailyrain), end_of(tokens.dailyrain),
                         &dailyrain))
         return 0;
     if (month <= LAST_MONTH_WITH_YEARLY_RAIN &&
-        !cached_decimal(&rain_caches[1], line + starts[YEARLYRAIN], line + starts[YEARLYRAIN + 1] - 1,
+        !cached_decimal(&rain_caches[1], start_of(tokens.yearlyrain), end_of(tokens.yearlyrain),
                         &yearlyrain))
         return 0;
     if (could_change_extremes(temperature, windspeed, gustspeed, dailyrain)) {
@@ -246,13 +307,13 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
 // The plain data lines from `text` on, one after another, up to the first
 // that is not one or, when `just_one`, after the first. Returns the bytes
 // they take, each with its line end. Every slot is whole on return.
-template <ByteClasses (*classify)(const char*)>
+template <ByteClasses (*classify)(const char*), bool by_rank>
 __attribute__((always_inline)) inline std::size_t offer_plain_lines_by(char* text, std::size_t waiting,
                                                                        bool just_one) {
     PendingYearlyRain pending = {nullptr, 0};
     std::size_t taken = 0;
     for (;;) {
-        std::size_t raw = take_plain_line<classify>(text + taken, waiting - taken, &pending);
+        std::size_t raw = take_plain_line<classify, by_rank>(text + taken, waiting - taken, &pending);
         taken += raw;
         if (raw == 0 || just_one) break;
     }
@@ -261,14 +322,14 @@ __attribute__((always_inline)) inline std::size_t offer_plain_lines_by(char* tex
 }
 
 std::size_t offer_plain_lines_sse2(char* text, std::size_t waiting, bool just_one) {
-    return offer_plain_lines_by<classify_sse2>(text, waiting, just_one);
+    return offer_plain_lines_by<classify_sse2, false>(text, waiting, just_one);
 }
 
 // Flattened, so that the AVX2 classifier is inlined where AVX2 is on; the
 // bit instructions make the token search and the conversions shorter.
 __attribute__((target("avx2,bmi,bmi2,popcnt"), flatten)) std::size_t offer_plain_lines_avx2(
     char* text, std::size_t waiting, bool just_one) {
-    return offer_plain_lines_by<classify_avx2>(text, waiting, just_one);
+    return offer_plain_lines_by<classify_avx2, true>(text, waiting, just_one);
 }
 
 
