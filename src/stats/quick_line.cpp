@@ -350,12 +350,16 @@ std::size_t offer_plain_line(char* text, std::size_t waiting) {
     return offer_plain_lines_in_use(text, waiting, true);
 }
 
+std::size_t offer_plain_lines(char* text, std::size_t waiting) {
+    return offer_plain_lines_in_use(text, waiting, false);
+}
+
 
 void offer_data_lines(TextReader* reader) {
     for (;;) {
         std::size_t waiting;
         char* text = waiting_text(reader, &waiting);
-        std::size_t raw = offer_plain_lines_in_use(text, waiting, false);
+        std::size_t raw = offer_plain_lines(text, waiting);
         if (raw) {
             skip_text(reader, raw);
             continue;
