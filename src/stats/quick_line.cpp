@@ -88,6 +88,9 @@ __attribute__((target("bmi,bmi2"))) inline ReadTokens read_tokens_by_rank(std::u
     return tokens;
 }
 
+// CR and then LF, as two bytes read into one number on x86.
+constexpr std::uint16_t CR_LF = '\r' | '\n' << 8;
+
 inline unsigned digit_of(char c) { return unsigned(static_cast<unsigned char>(c)) - '0'; }
 
 // Returns true after reading the token [start, end) into `value` when it
@@ -218,11 +221,15 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
     std::size_t blocks = (waiting + CLASS_BLOCK - 1) / CLASS_BLOCK;
     std::size_t length = scan_to_control<classify>(text, blocks < LINE_WORDS ? blocks : LINE_WORDS, blanks);
     if (length >= waiting || length > LONGEST_PLAIN_LINE || length == 0) return 0;
+    // Station files end their lines with CR LF: both bytes in one test.
+    // The byte after the control byte is readable, waiting or not.
     std::size_t raw;
-    if (text[length] == '\n')
-        raw = length + 1;
-    else if (text[length] == '\r' && length + 1 < waiting && text[length + 1] == '\n')
+    std::uint16_t line_end;
+    std::memcpy(&line_end, text + length, sizeof line_end);
+    if (line_end == CR_LF && length + 1 < waiting)
         raw = length + 2;
+    else if (text[length] == '\n')
+        raw = length + 1;
     else
         return 0;
 
