@@ -47,7 +47,7 @@ constexpr std::uint64_t EIGHTS = 0x0808080808080808ull;
 // The blanks around each value the quick path reads, by their places in
 // the line: the token is [line + before + 1, line + after).
 struct TokenPlace {
-    unsigned before, after;
+    std::size_t before, after;
 };
 struct ReadTokens {
     TokenPlace month, temperature, windspeed, gustspeed, dailyrain, yearlyrain;
@@ -60,8 +60,8 @@ constexpr std::uint64_t RANKS_READ = 0x7733;
 constexpr unsigned RANK_AFTER_YEARLY_RAIN = 15;
 
 // Returns the place of the lowest blank of `wanted`, which goes.
-__attribute__((target("bmi,bmi2"))) inline unsigned take_lowest(std::uint64_t* wanted) {
-    unsigned place = unsigned(_tzcnt_u64(*wanted));
+__attribute__((target("bmi,bmi2"))) inline std::size_t take_lowest(std::uint64_t* wanted) {
+    std::size_t place = std::size_t(_tzcnt_u64(*wanted));
     *wanted = _blsr_u64(*wanted);
     return place;
 }
@@ -84,7 +84,7 @@ __attribute__((target("bmi,bmi2"))) inline ReadTokens read_tokens_by_rank(std::u
     tokens.dailyrain.after = take_lowest(&wanted);
     tokens.yearlyrain.before = take_lowest(&wanted);
     tokens.yearlyrain.after =
-        wanted ? unsigned(_tzcnt_u64(wanted)) : unsigned(CLASS_BLOCK + _tzcnt_u64(second));
+        wanted ? std::size_t(_tzcnt_u64(wanted)) : std::size_t(CLASS_BLOCK + _tzcnt_u64(second));
     return tokens;
 }
 
@@ -275,7 +275,7 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
         if (count != COLUMNS) return 0;
         // Token i is [starts[i], starts[i + 1] - 1).
         auto place = [&starts](std::size_t column) {
-            return TokenPlace{unsigned(starts[column] - 1), unsigned(starts[column + 1] - 1)};
+            return TokenPlace{std::size_t(starts[column] - 1), std::size_t(starts[column + 1] - 1)};
         };
         tokens = {place(MONTH),     place(TEMPERATURE), place(WINDSPEED),
                   place(GUSTSPEED), place(DAILYRAIN),   place(YEARLYRAIN)};
