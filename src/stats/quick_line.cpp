@@ -53,6 +53,16 @@ struct ReadTokens {
     TokenPlace month, temperature, windspeed, gustspeed, dailyrain, yearlyrain;
 };
 
+// Returns the first character of `token` in `line`.
+inline const char* token_start(const char* line, TokenPlace token) { return line + token.before + 1; }
+// Returns the position after the last character of `token` in `line`.
+inline const char* token_end(const char* line, TokenPlace token) { return line + token.after; }
+
+// Returns the place of token `column` from the token starts of a line.
+inline TokenPlace place_of_column(const std::uint8_t* starts, std::size_t column) {
+    return TokenPlace{std::size_t(starts[column] - 1), std::size_t(starts[column + 1] - 1)};
+}
+
 // The ranks (0 for the first) of the blanks around the values read, but
 // the one after the yearly rain: bits 0, 1 (month), 4, 5 (temperature), 8,
 // 9, 10 (wind and gust), 12, 13 (daily rain) and 14 (yearly rain).
@@ -66,9 +76,9 @@ __attribute__((target("bmi,bmi2"))) inline std::size_t take_lowest(std::uint64_t
     return place;
 }
 
-// Returns the places of the blanks of RANKS_READ in `blanks`, whose first
-// word holds them, and of the one after the yearly rain, which is in the
-// first word or else the first blank of the second.
+// Returns the places of the blanks of RANKS_READ in the line's first word
+// of blanks, `first`, which holds them, and of the one after the yearly
+// rain, which is there too or else the first blank of `second`.
 __attribute__((target("bmi,bmi2"))) inline ReadTokens read_tokens_by_rank(std::uint64_t first,
                                                                            std::uint64_t second) {
     std::uint64_t wanted = _pdep_u64(RANKS_READ | std::uint64_t(1) << RANK_AFTER_YEARLY_RAIN, first);
@@ -274,30 +284,29 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
         }
         if (count != COLUMNS) return 0;
         // Token i is [starts[i], starts[i + 1] - 1).
-        auto place = [&starts](std::size_t column) {
-            return TokenPlace{std::size_t(starts[column] - 1), std::size_t(starts[column + 1] - 1)};
-        };
-        tokens = {place(MONTH),     place(TEMPERATURE), place(WINDSPEED),
-                  place(GUSTSPEED), place(DAILYRAIN),   place(YEARLYRAIN)};
+        tokens = {place_of_column(starts, MONTH),     place_of_column(starts, TEMPERATURE),
+                  place_of_column(starts, WINDSPEED), place_of_column(starts, GUSTSPEED),
+                  place_of_column(starts, DAILYRAIN), place_of_column(starts, YEARLYRAIN)};
     }
 
     const char* line = text;
-    auto start_of = [line](TokenPlace token) { return line + token.before + 1; };
-    auto end_of = [line](TokenPlace token) { return line + token.after; };
     unsigned month;
     double temperature, windspeed, gustspeed, dailyrain, yearlyrain = 0.0;
     // Rain totals stay the same for many lines; the other values change
     // too often to be worth a look in the caches.
-    if (!plain_month(start_of(tokens.month), end_of(tokens.month), &month) ||
-        !station_decimal(start_of(tokens.temperature), end_of(tokens.temperature), &temperature) ||
-        !station_decimal(start_of(tokens.windspeed), end_of(tokens.windspeed), &windspeed) ||
-        !station_decimal(start_of(tokens.gustspeed), end_of(tokens.gustspeed), &gustspeed) ||
-        !cached_decimal(&rain_caches[0], start_of(tokens.dailyrain), end_of(tokens.dailyrain),
-                        &dailyrain))
+    if (!plain_month(token_start(line, tokens.month), token_end(line, tokens.month), &month) ||
+        !station_decimal(token_start(line, tokens.temperature), token_end(line, tokens.temperature),
+                         &temperature) ||
+        !station_decimal(token_start(line, tokens.windspeed), token_end(line, tokens.windspeed),
+                         &windspeed) ||
+        !station_decimal(token_start(line, tokens.gustspeed), token_end(line, tokens.gustspeed),
+                         &gustspeed) ||
+        !cached_decimal(&rain_caches[0], token_start(line, tokens.dailyrain),
+                        token_end(line, tokens.dailyrain), &dailyrain))
         return 0;
     if (month <= LAST_MONTH_WITH_YEARLY_RAIN &&
-        !cached_decimal(&rain_caches[1], start_of(tokens.yearlyrain), end_of(tokens.yearlyrain),
-                        &yearlyrain))
+        !cached_decimal(&rain_caches[1], token_start(line, tokens.yearlyrain),
+                        token_end(line, tokens.yearlyrain), &yearlyrain))
         return 0;
     if (could_change_extremes(temperature, windspeed, gustspeed, dailyrain)) {
         if (pending->line) settle_yearly_rain(pending);
