@@ -42,13 +42,11 @@ void update_extremes(const ObservationRecord& record) {
         extremes.max_yearly_rain = record;
 }
 
-bool could_change_extremes(double temperature, double windspeed, double gustspeed,
-                           double dailyrain, double yearlyrain) {
+bool could_change_extremes(double temperature, double windspeed, double gustspeed, double dailyrain) {
     return temperature > extremes.max_temperature.temperature ||
            (temperature > MIN_TEMPERATURE_FLOOR && extremes.min_temperature.temperature > temperature) ||
            windspeed > extremes.max_wind_average.windspeed || gustspeed > extremes.max_gust.gustspeed ||
-           dailyrain > extremes.max_daily_rain.dailyrain ||
-           yearlyrain > extremes.max_yearly_rain.yearlyrain;
+           dailyrain > extremes.max_daily_rain.dailyrain;
 }
 
 void print_extremes() {

@@ -81,10 +81,9 @@ void reset_extremes();
 // Offers one parsed line to the six rules; copies it into every slot whose
 // extreme it beats strictly.
 void update_extremes(const ObservationRecord& record);
-// Returns whether a line with these values would change any slot, by the
-// same rules as update_extremes.
-bool could_change_extremes(double temperature, double windspeed, double gustspeed,
-                           double dailyrain, double yearlyrain);
+// Returns whether a line with these values would change any slot but the
+// yearly rain's, by the same rules as update_extremes.
+bool could_change_extremes(double temperature, double windspeed, double gustspeed, double dailyrain);
 // Prints the report: an empty line, six lines and an empty line.
 void print_extremes();
 

@@ -44,6 +44,63 @@ constexpr BlankStartTable BLANK_STARTS = make_blank_starts();
 // start in a word.
 constexpr std::uint64_t EIGHTS = 0x0808080808080808ull;
 
+// The blanks around each value the quick path reads, by their places in
+// the line: the token is [line + before + 1, line + after).
+struct TokenPlace {
+    std::size_t before, after;
+};
+struct ReadTokens {
+    TokenPlace month, temperature, windspeed, gustspeed, dailyrain, yearlyrain;
+};
+
+// Returns the first character of `token` in `line`.
+inline const char* token_start(const char* line, TokenPlace token) { return line + token.before + 1; }
+// Returns the position after the last character of `token` in `line`.
+inline const char* token_end(const char* line, TokenPlace token) { return line + token.after; }
+
+// Returns the place of token `column` from the token starts of a line.
+inline TokenPlace place_of_column(const std::uint8_t* starts, std::size_t column) {
+    return TokenPlace{std::size_t(starts[column] - 1), std::size_t(starts[column + 1] - 1)};
+}
+
+// The ranks (0 for the first) of the blanks around the values read, but
+// the one after the yearly rain: bits 0, 1 (month), 4, 5 (temperature), 8,
+// 9, 10 (wind and gust), 12, 13 (daily rain) and 14 (yearly rain).
+constexpr std::uint64_t RANKS_READ = 0x7733;
+constexpr unsigned RANK_AFTER_YEARLY_RAIN = 15;
+
+// Returns the place of the lowest blank of `wanted`, which goes.
+__attribute__((target("bmi,bmi2"))) inline std::size_t take_lowest(std::uint64_t* wanted) {
+    std::size_t place = std::size_t(_tzcnt_u64(*wanted));
+    *wanted = _blsr_u64(*wanted);
+    return place;
+}
+
+// Returns the places of the blanks of RANKS_READ in the line's first word
+// of blanks, `first`, which holds them, and of the one after the yearly
+// rain, which is there too or else the first blank of `second`.
+__attribute__((target("bmi,bmi2"))) inline ReadTokens read_tokens_by_rank(std::uint64_t first,
+                                                                           std::uint64_t second) {
+    std::uint64_t wanted = _pdep_u64(RANKS_READ | std::uint64_t(1) << RANK_AFTER_YEARLY_RAIN, first);
+    ReadTokens tokens;
+    tokens.month.before = take_lowest(&wanted);
+    tokens.month.after = take_lowest(&wanted);
+    tokens.temperature.before = take_lowest(&wanted);
+    tokens.temperature.after = take_lowest(&wanted);
+    tokens.windspeed.before = take_lowest(&wanted);
+    tokens.windspeed.after = tokens.gustspeed.before = take_lowest(&wanted);
+    tokens.gustspeed.after = take_lowest(&wanted);
+    tokens.dailyrain.before = take_lowest(&wanted);
+    tokens.dailyrain.after = take_lowest(&wanted);
+    tokens.yearlyrain.before = take_lowest(&wanted);
+    tokens.yearlyrain.after =
+        wanted ? std::size_t(_tzcnt_u64(wanted)) : std::size_t(CLASS_BLOCK + _tzcnt_u64(second));
+    return tokens;
+}
+
+// CR and then LF, as two bytes read into one number on x86.
+constexpr std::uint16_t CR_LF = '\r' | '\n' << 8;
+
 inline unsigned digit_of(char c) { return unsigned(static_cast<unsigned char>(c)) - '0'; }
 
 // Returns true after reading the token [start, end) into `value` when it
@@ -143,10 +200,30 @@ __attribute__((noinline)) void offer_line_fully(const char* line) {
     update_extremes(current_observation);
 }
 
-// The quick path, with the scan of each instance inlined. Returns what
-// offer_plain_line returns.
-template <ByteClasses (*classify)(const char*)>
-__attribute__((always_inline)) inline std::size_t offer_plain_line_by(char* text, std::size_t waiting) {
+// A line whose only change is a rise of the yearly rain total: in a wet
+// first half-year most lines raise it, and only the last of a run of them
+// keeps the slot. So the slot takes its compared value at once, which is
+// all the later lines look at, and the whole record of the last such line
+// only when the run of lines ends or another slot is to change. The line
+// stays where the reader holds it until then.
+struct PendingYearlyRain {
+    char* line;  // null when the slot is whole
+    std::size_t length;
+};
+
+// Puts the whole record of the pending line into the yearly rain slot, as
+// update_extremes would have copied it.
+__attribute__((noinline)) void settle_yearly_rain(PendingYearlyRain* pending) {
+    pending->line[pending->length] = '\0';
+    parse_data_line(pending->line, &extremes.max_yearly_rain);
+    pending->line = nullptr;
+}
+
+// Offers the plain data line at `text`; returns what offer_plain_line
+// returns. A rise of the yearly rain alone is left in `pending`.
+template <ByteClasses (*classify)(const char*), bool by_rank>
+__attribute__((always_inline)) inline std::size_t take_plain_line(char* text, std::size_t waiting,
+                                                                  PendingYearlyRain* pending) {
     // The blanks of the line's blocks, up to the first control byte, which
     // must end the line within what was read, as LF or CR LF, and leave it
     // short enough for one piece with its LF.
@@ -154,11 +231,15 @@ __attribute__((always_inline)) inline std::size_t offer_plain_line_by(char* text
     std::size_t blocks = (waiting + CLASS_BLOCK - 1) / CLASS_BLOCK;
     std::size_t length = scan_to_control<classify>(text, blocks < LINE_WORDS ? blocks : LINE_WORDS, blanks);
     if (length >= waiting || length > LONGEST_PLAIN_LINE || length == 0) return 0;
+    // Station files end their lines with CR LF: both bytes in one test.
+    // The byte after the control byte is readable, waiting or not.
     std::size_t raw;
-    if (text[length] == '\n')
-        raw = length + 1;
-    else if (text[length] == '\r' && length + 1 < waiting && text[length + 1] == '\n')
+    std::uint16_t line_end;
+    std::memcpy(&line_end, text + length, sizeof line_end);
+    if (line_end == CR_LF && length + 1 < waiting)
         raw = length + 2;
+    else if (text[length] == '\n')
+        raw = length + 1;
     else
         return 0;
 
@@ -173,63 +254,102 @@ __attribute__((always_inline)) inline std::size_t offer_plain_line_by(char* text
     }
     std::size_t lead = text[0] == ' ';
     blanks[0] &= ~std::uint64_t(lead);
-    // The token starts, eight bytes of the blanks' mask at a time: each
-    // byte of the mask gives the starts after its blanks at once, and the
-    // count moves on by as many. Single blanks are at most half the line,
-    // and each step may write eight starts past the count.
-    std::uint8_t starts[LONGEST_PLAIN_LINE / 2 + 2 + 8];
-    starts[0] = std::uint8_t(lead);
-    std::size_t count = 1;
-    // Two bytes a step: the mask's byte after the one that holds the line
-    // end is in the same word, and clear.
-    const unsigned char* mask = reinterpret_cast<const unsigned char*>(blanks);
-    std::uint64_t offsets = 0;
-    for (std::size_t byte = 0; byte <= length / 8; byte += 2, offsets += 2 * EIGHTS) {
-        std::uint64_t after_blanks = BLANK_STARTS.starts[mask[byte]] + offsets;
-        std::memcpy(starts + count, &after_blanks, sizeof after_blanks);
-        count += BLANK_STARTS.counts[mask[byte]];
-        after_blanks = BLANK_STARTS.starts[mask[byte + 1]] + offsets + EIGHTS;
-        std::memcpy(starts + count, &after_blanks, sizeof after_blanks);
-        count += BLANK_STARTS.counts[mask[byte + 1]];
+    unsigned first_word_blanks = unsigned(__builtin_popcountll(blanks[0]));
+    ReadTokens tokens;
+    if (by_rank && words <= 2 && first_word_blanks >= RANK_AFTER_YEARLY_RAIN) {
+        // Most lines have the blank before the yearly rain in their first
+        // word: then the blanks wanted are found there by rank.
+        std::uint64_t second_word = words == 2 ? blanks[1] : 0;
+        if (first_word_blanks + unsigned(__builtin_popcountll(second_word)) != COLUMNS - 1) return 0;
+        tokens = read_tokens_by_rank(blanks[0], second_word);
+    } else {
+        // The token starts, eight bytes of the blanks' mask at a time: each
+        // byte of the mask gives the starts after its blanks at once, and the
+        // count moves on by as many. Single blanks are at most half the line,
+        // and each step may write eight starts past the count.
+        std::uint8_t starts[LONGEST_PLAIN_LINE / 2 + 2 + 8];
+        starts[0] = std::uint8_t(lead);
+        std::size_t count = 1;
+        // Two bytes a step: the mask's byte after the one that holds the line
+        // end is in the same word, and clear.
+        const unsigned char* mask = reinterpret_cast<const unsigned char*>(blanks);
+        std::uint64_t offsets = 0;
+        for (std::size_t byte = 0; byte <= length / 8; byte += 2, offsets += 2 * EIGHTS) {
+            std::uint64_t after_blanks = BLANK_STARTS.starts[mask[byte]] + offsets;
+            std::memcpy(starts + count, &after_blanks, sizeof after_blanks);
+            count += BLANK_STARTS.counts[mask[byte]];
+            after_blanks = BLANK_STARTS.starts[mask[byte + 1]] + offsets + EIGHTS;
+            std::memcpy(starts + count, &after_blanks, sizeof after_blanks);
+            count += BLANK_STARTS.counts[mask[byte + 1]];
+        }
+        if (count != COLUMNS) return 0;
+        // Token i is [starts[i], starts[i + 1] - 1).
+        tokens = {place_of_column(starts, MONTH),     place_of_column(starts, TEMPERATURE),
+                  place_of_column(starts, WINDSPEED), place_of_column(starts, GUSTSPEED),
+                  place_of_column(starts, DAILYRAIN), place_of_column(starts, YEARLYRAIN)};
     }
-    if (count != COLUMNS) return 0;
 
-    // Token i is [starts[i], starts[i + 1] - 1).
     const char* line = text;
     unsigned month;
     double temperature, windspeed, gustspeed, dailyrain, yearlyrain = 0.0;
     // Rain totals stay the same for many lines; the other values change
     // too often to be worth a look in the caches.
-    if (!plain_month(line + starts[MONTH], line + starts[MONTH + 1] - 1, &month) ||
-        !station_decimal(line + starts[TEMPERATURE], line + starts[TEMPERATURE + 1] - 1, &temperature) ||
-        !station_decimal(line + starts[WINDSPEED], line + starts[WINDSPEED + 1] - 1, &windspeed) ||
-        !station_decimal(line + starts[GUSTSPEED], line + starts[GUSTSPEED + 1] - 1, &gustspeed) ||
-        !cached_decimal(&rain_caches[0], line + starts[DAILYRAIN], line + starts[DAILYRAIN + 1] - 1,
-                        &dailyrain))
+    if (!plain_month(token_start(line, tokens.month), token_end(line, tokens.month), &month) ||
+        !station_decimal(token_start(line, tokens.temperature), token_end(line, tokens.temperature),
+                         &temperature) ||
+        !station_decimal(token_start(line, tokens.windspeed), token_end(line, tokens.windspeed),
+                         &windspeed) ||
+        !station_decimal(token_start(line, tokens.gustspeed), token_end(line, tokens.gustspeed),
+                         &gustspeed) ||
+        !cached_decimal(&rain_caches[0], token_start(line, tokens.dailyrain),
+                        token_end(line, tokens.dailyrain), &dailyrain))
         return 0;
     if (month <= LAST_MONTH_WITH_YEARLY_RAIN &&
-        !cached_decimal(&rain_caches[1], line + starts[YEARLYRAIN], line + starts[YEARLYRAIN + 1] - 1,
-                        &yearlyrain))
+        !cached_decimal(&rain_caches[1], token_start(line, tokens.yearlyrain),
+                        token_end(line, tokens.yearlyrain), &yearlyrain))
         return 0;
-    if (could_change_extremes(temperature, windspeed, gustspeed, dailyrain, yearlyrain)) {
+    if (could_change_extremes(temperature, windspeed, gustspeed, dailyrain)) {
+        if (pending->line) settle_yearly_rain(pending);
         text[length] = '\0';
         offer_line_fully(text);
+    } else if (yearlyrain > extremes.max_yearly_rain.yearlyrain) {
+        extremes.max_yearly_rain.yearlyrain = yearlyrain;
+        pending->line = text;
+        pending->length = length;
     }
     return raw;
 }
 
-std::size_t offer_plain_line_sse2(char* text, std::size_t waiting) {
-    return offer_plain_line_by<classify_sse2>(text, waiting);
+// The plain data lines from `text` on, one after another, up to the first
+// that is not one or, when `just_one`, after the first. Returns the bytes
+// they take, each with its line end. Every slot is whole on return.
+template <ByteClasses (*classify)(const char*), bool by_rank>
+__attribute__((always_inline)) inline std::size_t offer_plain_lines_by(char* text, std::size_t waiting,
+                                                                       bool just_one) {
+    PendingYearlyRain pending = {nullptr, 0};
+    std::size_t taken = 0;
+    for (;;) {
+        std::size_t raw = take_plain_line<classify, by_rank>(text + taken, waiting - taken, &pending);
+        taken += raw;
+        if (raw == 0 || just_one) break;
+    }
+    if (pending.line) settle_yearly_rain(&pending);
+    return taken;
+}
+
+std::size_t offer_plain_lines_sse2(char* text, std::size_t waiting, bool just_one) {
+    return offer_plain_lines_by<classify_sse2, false>(text, waiting, just_one);
 }
 
 // Flattened, so that the AVX2 classifier is inlined where AVX2 is on; the
 // bit instructions make the token search and the conversions shorter.
-__attribute__((target("avx2,bmi,bmi2,popcnt"), flatten)) std::size_t offer_plain_line_avx2(
-    char* text, std::size_t waiting) {
-    return offer_plain_line_by<classify_avx2>(text, waiting);
+__attribute__((target("avx2,bmi,bmi2,popcnt"), flatten)) std::size_t offer_plain_lines_avx2(
+    char* text, std::size_t waiting, bool just_one) {
+    return offer_plain_lines_by<classify_avx2, true>(text, waiting, just_one);
 }
 
-std::size_t (*offer_plain_line_in_use)(char*, std::size_t) = offer_plain_line_sse2;
+
+std::size_t (*offer_plain_lines_in_use)(char*, std::size_t, bool) = offer_plain_lines_sse2;
 
 // The best path, chosen once before the program starts.
 const ByteClassifier STARTING_CLASSIFIER = use_byte_classifier(CLASSIFIER_BEST);
@@ -238,12 +358,16 @@ const ByteClassifier STARTING_CLASSIFIER = use_byte_classifier(CLASSIFIER_BEST);
 
 ByteClassifier use_byte_classifier(ByteClassifier wanted) {
     bool avx2 = wanted != CLASSIFIER_SSE2 && processor_has_avx2();
-    offer_plain_line_in_use = avx2 ? offer_plain_line_avx2 : offer_plain_line_sse2;
+    offer_plain_lines_in_use = avx2 ? offer_plain_lines_avx2 : offer_plain_lines_sse2;
     return avx2 ? CLASSIFIER_AVX2 : CLASSIFIER_SSE2;
 }
 
 std::size_t offer_plain_line(char* text, std::size_t waiting) {
-    return offer_plain_line_in_use(text, waiting);
+    return offer_plain_lines_in_use(text, waiting, true);
+}
+
+std::size_t offer_plain_lines(char* text, std::size_t waiting) {
+    return offer_plain_lines_in_use(text, waiting, false);
 }
 
 
@@ -251,7 +375,7 @@ void offer_data_lines(TextReader* reader) {
     for (;;) {
         std::size_t waiting;
         char* text = waiting_text(reader, &waiting);
-        std::size_t raw = offer_plain_line(text, waiting);
+        std::size_t raw = offer_plain_lines(text, waiting);
         if (raw) {
             skip_text(reader, raw);
             continue;

@@ -25,6 +25,12 @@ static_assert(LONGEST_PLAIN_LINE < TEXT_READER_LONGEST_PIECE, "a plain line and 
 // readable. The line's end may be overwritten with a NUL.
 std::size_t offer_plain_line(char* text, std::size_t waiting);
 
+// Returns the bytes that the plain data lines from `text` on take, one
+// after another up to the first that is not one, after offering each to
+// the extremes; as offer_plain_line does for each, and 0 when the first is
+// not one. Any line's end may be overwritten with a NUL.
+std::size_t offer_plain_lines(char* text, std::size_t waiting);
+
 // Puts the quick path of `wanted` in use; CLASSIFIER_BEST takes AVX2 where
 // the processor has it, as the program does when it starts. Returns the
 // one now in use: SSE2 when AVX2 was asked for and is not there.

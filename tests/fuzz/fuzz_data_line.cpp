@@ -41,6 +41,37 @@ void compare_quick_with_exact(const std::uint8_t* data, std::size_t size) {
     if (std::memcmp(&quick, &extremes, sizeof quick) != 0) std::abort();
 }
 
+// The whole input as the reader would hold it, by the quick path's run of
+// plain lines and, from the same table, line by line by the exact path;
+// aborts when the tables differ.
+char run_text[4096 + 64];
+
+void compare_quick_run_with_exact(const std::uint8_t* data, std::size_t size) {
+    std::size_t length = size < sizeof run_text - 64 ? size : sizeof run_text - 64;
+    std::memset(run_text, 0, sizeof run_text);
+    std::memcpy(run_text, data, length);
+    ExtremesTable before = extremes;
+    std::size_t taken = offer_plain_lines(run_text, length);
+    if (taken > length) std::abort();
+    ExtremesTable quick = extremes;
+    extremes = before;
+    // Each plain line is one piece of the exact path.
+    for (std::size_t start = 0; start < taken;) {
+        const void* end = std::memchr(data + start, '\n', taken - start);
+        if (!end) std::abort();
+        std::size_t raw = std::size_t(static_cast<const std::uint8_t*>(end) - data) + 1 - start;
+        if (raw > LINE_BUFFER_SIZE - 1) std::abort();
+        char line[LINE_BUFFER_SIZE];
+        std::memcpy(line, data + start, raw);
+        line[raw] = '\0';
+        trim_line_end(line);
+        parse_data_line(line, &current_observation);
+        update_extremes(current_observation);
+        start += raw;
+    }
+    if (std::memcmp(&quick, &extremes, sizeof quick) != 0) std::abort();
+}
+
 // A table with every slot between the values of a station's lines, from
 // which a value misread by either path shows.
 ExtremesTable middle_table() {
@@ -93,6 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ExtremesTable saved = extremes;
     extremes = middle;
     compare_quick_with_exact(data, size);
+    compare_quick_run_with_exact(data, size);
     extremes = saved;
+    compare_quick_run_with_exact(data, size);
     return 0;
 }

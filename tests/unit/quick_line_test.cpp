@@ -234,6 +234,10 @@ const LineCase LINE_CASES[] = {
     {"plain, CR LF, a line after it",
      "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\r\n1 2 3 4 5 6 7 8\n", 0,
      PLAIN_LENGTH + 2},
+    {"two plain lines: one line at a time",
+     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n"
+     "5 8 2023 14 31 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n",
+     0, PLAIN_LENGTH + 1},
     {"plain, LF", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0,
      PLAIN_LENGTH + 1},
     {"one leading blank", " 5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0,
@@ -298,6 +302,27 @@ TEST(QuickLine, DoubledBlankAtEveryOffset) {
             std::memcpy(buffer, line.data(), line.size());
             EXPECT_EQ(offer_plain_line(buffer, line.size()), 0u) << line;
             expect_same_extremes(line);
+        }
+    });
+}
+
+// A short line whose first token grows a character at a time, so that
+// every blank around the values read passes from the first block of the
+// line to the second: all of them in the first, the one after the yearly
+// rain just past it, then the yearly rain's own, and so on. Each line is
+// taken whole, and a second one, higher in every compared value, after it.
+TEST(QuickLine, BlanksAroundTheValuesInEitherBlock) {
+    with_each_classifier([] {
+        for (std::size_t width = 1; width < 80; ++width) {
+            std::string day(width, '1');
+            std::string line = day + " 3 2 1 0 24.5 6 1.4 9.7 3.1 7.4 2 0.0 1.2 1.4 31.6 2.1\r\n";
+            std::string higher = day + " 4 2 1 0 25.5 6 1.4 9.7 3.2 7.5 2 0.0 1.3 1.4 31.7 2.1\r\n";
+            char buffer[400] = {};
+            std::memcpy(buffer, line.data(), line.size());
+            reset_extremes();
+            EXPECT_EQ(offer_plain_line(buffer, line.size()), line.size()) << line;
+            expect_same_extremes(line + higher);
+            if (::testing::Test::HasFatalFailure()) return;
         }
     });
 }
