@@ -76,6 +76,13 @@ __attribute__((target("bmi,bmi2"))) inline std::size_t take_lowest(std::uint64_t
     return place;
 }
 
+// Returns the place of the blank after the yearly rain: the one left in
+// `wanted`, of the first word, or else the first of `second`.
+__attribute__((target("bmi,bmi2"))) inline std::size_t blank_after_yearly_rain(std::uint64_t wanted,
+                                                                                std::uint64_t second) {
+    return wanted ? std::size_t(_tzcnt_u64(wanted)) : std::size_t(CLASS_BLOCK + _tzcnt_u64(second));
+}
+
 // Returns the places of the blanks of RANKS_READ in the line's first word
 // of blanks, `first`, which holds them, and of the one after the yearly
 // rain, which is there too or else the first blank of `second`.
@@ -93,9 +100,38 @@ __attribute__((target("bmi,bmi2"))) inline ReadTokens read_tokens_by_rank(std::u
     tokens.dailyrain.before = take_lowest(&wanted);
     tokens.dailyrain.after = take_lowest(&wanted);
     tokens.yearlyrain.before = take_lowest(&wanted);
-    tokens.yearlyrain.after =
-        wanted ? std::size_t(_tzcnt_u64(wanted)) : std::size_t(CLASS_BLOCK + _tzcnt_u64(second));
+    tokens.yearlyrain.after = blank_after_yearly_rain(wanted, second);
     return tokens;
+}
+
+// The blanks the vector path needs, by rank: around the month (0, 1),
+// after the temperature (5), the wind (9), the gust (10) and the daily
+// rain (13), and before the yearly rain (14); the one after it as above.
+constexpr std::uint64_t RANKS_OF_VECTOR_PATH = 0x6623;
+
+// The places the vector path reads: the month and the yearly rain whole,
+// the four values it compares by their ends.
+struct VectorPlaces {
+    TokenPlace month, yearlyrain;
+    std::size_t temperature_end, windspeed_end, gustspeed_end, dailyrain_end;
+};
+
+// Returns the places of the blanks of RANKS_OF_VECTOR_PATH and of the one
+// after the yearly rain, as read_tokens_by_rank does.
+__attribute__((target("bmi,bmi2"))) inline VectorPlaces read_vector_places_by_rank(std::uint64_t first,
+                                                                                   std::uint64_t second) {
+    std::uint64_t wanted =
+        _pdep_u64(RANKS_OF_VECTOR_PATH | std::uint64_t(1) << RANK_AFTER_YEARLY_RAIN, first);
+    VectorPlaces places;
+    places.month.before = take_lowest(&wanted);
+    places.month.after = take_lowest(&wanted);
+    places.temperature_end = take_lowest(&wanted);
+    places.windspeed_end = take_lowest(&wanted);
+    places.gustspeed_end = take_lowest(&wanted);
+    places.dailyrain_end = take_lowest(&wanted);
+    places.yearlyrain.before = take_lowest(&wanted);
+    places.yearlyrain.after = blank_after_yearly_rain(wanted, second);
+    return places;
 }
 
 // CR and then LF, as two bytes read into one number on x86.
@@ -178,6 +214,176 @@ inline bool cached_decimal(DecimalCache* cache, const char* start, const char* e
     return true;
 }
 
+// The four values compared on every line, one to a lane of a vector:
+// the temperature, the wind, the gust and the daily rain.
+constexpr std::size_t VECTOR_VALUES = 4;
+
+// What the four values are compared with, lane by lane: a value above
+// `above` or between `floor` and `below` changes a slot. Copied from the
+// extremes whenever they change; loaded without alignment, which the
+// Windows stack does not keep for 32-byte vectors.
+struct VectorBounds {
+    double above[VECTOR_VALUES];
+    double floor[VECTOR_VALUES];
+    double below[VECTOR_VALUES];
+};
+
+VectorBounds vector_bounds;
+
+// Copies the compared values of the extremes into `vector_bounds`; only
+// the temperature has a minimum, the other lanes' floors are never passed.
+void refresh_vector_bounds() {
+    constexpr double NEVER = __builtin_inf();
+    vector_bounds = {{extremes.max_temperature.temperature, extremes.max_wind_average.windspeed,
+                      extremes.max_gust.gustspeed, extremes.max_daily_rain.dailyrain},
+                     {MIN_TEMPERATURE_FLOOR, NEVER, NEVER, NEVER},
+                     {extremes.min_temperature.temperature, 0.0, 0.0, 0.0}};
+}
+
+// Returns the eight bytes that end at `end`, the last one highest.
+inline std::uint64_t eight_bytes_before(const char* end) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, end - 8, sizeof bytes);
+    return bytes;
+}
+
+// Byte masks of a lane of eight bytes that ends with a token: the point
+// of one decimal, the bytes that must be digits around it, and where a
+// minus may lead. A lane with no blank in its first byte holds a token of
+// eight or more bytes, which the scalar conversion takes.
+constexpr std::uint64_t LANE_POINT = 0x00FF000000000000ull;
+constexpr std::uint64_t LANE_AROUND_POINT = 0xFFFFFF0000000000ull;
+constexpr std::uint64_t LANE_DIGITS = 0xFF00FFFFFFFFFF00ull;
+constexpr std::uint64_t LANE_MINUS = 0x000000FFFFFFFF00ull;
+
+// The vector path's constants, four lanes of each: its instructions read
+// them from memory, which costs no instruction of its own, where a
+// constant the compiler can see would be built anew in a register on
+// every line. They are read through a pointer the compiler cannot see
+// through (vector_constants_in_memory).
+struct VectorConstants {
+    std::uint64_t blanks[VECTOR_VALUES], zeros[VECTOR_VALUES], nines[VECTOR_VALUES],
+        minus_signs[VECTOR_VALUES], points[VECTOR_VALUES], all_bits[VECTOR_VALUES];
+    std::uint64_t lane_points[VECTOR_VALUES], lanes_around_point[VECTOR_VALUES], lane_digits[VECTOR_VALUES],
+        lane_minus[VECTOR_VALUES];
+    // Each lane's digits: a zero, bytes 0 to 5 and byte 7, which drops the
+    // point; a byte of 0x80 gives a zero, and bytes are picked within each
+    // half of the vector.
+    std::uint64_t digits_without_point[VECTOR_VALUES];
+    // Weights of a byte pair (ten, one), then of a pair of 16-bit sums
+    // (hundred, one), then the 10000 of the higher half of a lane's digits.
+    std::uint64_t pair_of_digits[VECTOR_VALUES], pair_of_hundreds[VECTOR_VALUES],
+        ten_thousands[VECTOR_VALUES];
+    std::uint64_t sign_bits[VECTOR_VALUES];
+    std::uint32_t low_halves[2 * VECTOR_VALUES];
+    double tens[VECTOR_VALUES];
+};
+
+// Returns `byte` in every byte of a lane.
+constexpr std::uint64_t every_byte(unsigned char byte) { return 0x0101010101010101ull * byte; }
+
+// Returns the vector path's constants.
+constexpr VectorConstants make_vector_constants() {
+    VectorConstants constants{};
+    for (std::size_t lane = 0; lane < VECTOR_VALUES; ++lane) {
+        constants.blanks[lane] = every_byte(' ');
+        constants.zeros[lane] = every_byte('0');
+        constants.nines[lane] = every_byte(9);
+        constants.minus_signs[lane] = every_byte('-');
+        constants.points[lane] = every_byte('.');
+        constants.all_bits[lane] = ~std::uint64_t(0);
+        constants.lane_points[lane] = LANE_POINT;
+        constants.lanes_around_point[lane] = LANE_AROUND_POINT;
+        constants.lane_digits[lane] = LANE_DIGITS;
+        constants.lane_minus[lane] = LANE_MINUS;
+        constants.digits_without_point[lane] = lane % 2 ? 0x0F0D0C0B0A090880ull : 0x0705040302010080ull;
+        constants.pair_of_digits[lane] = 0x010A010A010A010Aull;
+        constants.pair_of_hundreds[lane] = 0x0001006400010064ull;
+        constants.ten_thousands[lane] = 10000;
+        constants.sign_bits[lane] = 0x8000000000000000ull;
+        constants.low_halves[lane] = constants.low_halves[lane + VECTOR_VALUES] = std::uint32_t(2 * lane);
+        constants.tens[lane] = 10.0;
+    }
+    return constants;
+}
+
+constexpr VectorConstants VECTOR_CONSTANTS = make_vector_constants();
+
+// Returns VECTOR_CONSTANTS, by way of an empty assembler statement that
+// hides from the compiler what they hold.
+inline const VectorConstants* vector_constants_in_memory() {
+    const VectorConstants* constants = &VECTOR_CONSTANTS;
+    __asm__("" : "+r"(constants));
+    return constants;
+}
+
+// Returns the four lanes at `lanes`.
+__attribute__((target("avx2"))) inline __m256i vector_constant(const std::uint64_t* lanes) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
+}
+
+// Returns 1 when one of the four values ending at the given places could
+// change a slot, 0 when none can, and -1 when one of their tokens is not
+// a decimal of one to five digits, a point and one digit, with perhaps
+// a minus, in at most seven bytes: the scalar conversion then takes them.
+// Each token is read as the eight bytes that end with it, right-aligned in
+// its lane; the highest blank of the lane is the one before it. The value
+// is the mantissa over ten, as the scalar conversion gives it.
+__attribute__((target("avx2"))) inline int vector_values_could_change(const char* line,
+                                                                      std::size_t temperature_end,
+                                                                      std::size_t windspeed_end,
+                                                                      std::size_t gustspeed_end,
+                                                                      std::size_t dailyrain_end) {
+    const __m256i bytes = _mm256_set_epi64x(std::int64_t(eight_bytes_before(line + dailyrain_end)),
+                                            std::int64_t(eight_bytes_before(line + gustspeed_end)),
+                                            std::int64_t(eight_bytes_before(line + windspeed_end)),
+                                            std::int64_t(eight_bytes_before(line + temperature_end)));
+    const VectorConstants* constants = vector_constants_in_memory();
+    // The token: the bytes above the lane's highest blank.
+    __m256i below_token = _mm256_cmpeq_epi8(bytes, vector_constant(constants->blanks));
+    below_token = _mm256_or_si256(below_token, _mm256_srli_epi64(below_token, 8));
+    below_token = _mm256_or_si256(below_token, _mm256_srli_epi64(below_token, 16));
+    below_token = _mm256_or_si256(below_token, _mm256_srli_epi64(below_token, 32));
+    const __m256i token = _mm256_andnot_si256(below_token, vector_constant(constants->all_bits));
+    const __m256i lead = _mm256_andnot_si256(_mm256_slli_epi64(token, 8), token);
+    const __m256i values = _mm256_sub_epi8(bytes, vector_constant(constants->zeros));
+    const __m256i digits =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(values, vector_constant(constants->nines)), values);
+    const __m256i minus =
+        _mm256_and_si256(_mm256_cmpeq_epi8(bytes, vector_constant(constants->minus_signs)), lead);
+    __m256i good = _mm256_and_si256(digits, vector_constant(constants->lane_digits));
+    good =
+        _mm256_or_si256(good, _mm256_and_si256(_mm256_cmpeq_epi8(bytes, vector_constant(constants->points)),
+                                               vector_constant(constants->lane_points)));
+    good = _mm256_or_si256(good, _mm256_and_si256(minus, vector_constant(constants->lane_minus)));
+    const __m256i wanted = _mm256_or_si256(token, vector_constant(constants->lanes_around_point));
+    const __m256i bad = _mm256_andnot_si256(good, wanted);
+    if (!_mm256_testz_si256(bad, bad)) return -1;
+
+    // The digits alone, the point dropped and a zero put first, most
+    // significant first: eight digits, summed in pairs, fours and eights.
+    __m256i mantissas = _mm256_and_si256(values, _mm256_and_si256(digits, token));
+    mantissas = _mm256_shuffle_epi8(mantissas, vector_constant(constants->digits_without_point));
+    mantissas = _mm256_maddubs_epi16(mantissas, vector_constant(constants->pair_of_digits));
+    mantissas = _mm256_madd_epi16(mantissas, vector_constant(constants->pair_of_hundreds));
+    mantissas = _mm256_add_epi64(_mm256_mul_epu32(mantissas, vector_constant(constants->ten_thousands)),
+                                 _mm256_srli_epi64(mantissas, 32));
+    const __m128i packed = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+        mantissas, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(constants->low_halves))));
+    __m256d magnitudes = _mm256_div_pd(_mm256_cvtepi32_pd(packed), _mm256_loadu_pd(constants->tens));
+    // A lane with a minus gets the sign bit.
+    const __m256i positive = _mm256_cmpeq_epi64(minus, _mm256_setzero_si256());
+    const __m256d signs =
+        _mm256_castsi256_pd(_mm256_andnot_si256(positive, vector_constant(constants->sign_bits)));
+    const __m256d compared = _mm256_xor_pd(magnitudes, signs);
+
+    const __m256d above = _mm256_cmp_pd(compared, _mm256_loadu_pd(vector_bounds.above), _CMP_GT_OQ);
+    const __m256d between =
+        _mm256_and_pd(_mm256_cmp_pd(compared, _mm256_loadu_pd(vector_bounds.floor), _CMP_GT_OQ),
+                      _mm256_cmp_pd(_mm256_loadu_pd(vector_bounds.below), compared, _CMP_GT_OQ));
+    return _mm256_movemask_pd(_mm256_or_pd(above, between)) != 0;
+}
+
 // Returns true after reading the token [start, end) into `month` when it
 // is one or two digits.
 inline bool plain_month(const char* start, const char* end, unsigned* month) {
@@ -191,6 +397,19 @@ inline bool plain_month(const char* start, const char* end, unsigned* month) {
     if (end - start != 2 || second > 9) return false;
     *month = first * 10 + second;
     return true;
+}
+
+// Returns true after reading the month and, up to June, the yearly rain
+// (else 0) from their places in `line`, when both are plain.
+inline bool month_and_yearly_rain(const char* line, TokenPlace month_place, TokenPlace yearlyrain_place,
+                                  unsigned* month, double* yearlyrain) {
+    // Rain totals stay the same for many lines; the other values change
+    // too often to be worth a look in the caches.
+    *yearlyrain = 0.0;
+    return plain_month(token_start(line, month_place), token_end(line, month_place), month) &&
+           (*month > LAST_MONTH_WITH_YEARLY_RAIN ||
+            cached_decimal(&rain_caches[1], token_start(line, yearlyrain_place),
+                           token_end(line, yearlyrain_place), yearlyrain));
 }
 
 // The whole parse and offer of a line that may change a slot; kept out of
@@ -221,7 +440,7 @@ __attribute__((noinline)) void settle_yearly_rain(PendingYearlyRain* pending) {
 
 // Offers the plain data line at `text`; returns what offer_plain_line
 // returns. A rise of the yearly rain alone is left in `pending`.
-template <ByteClasses (*classify)(const char*), bool by_rank>
+template <ByteClasses (*classify)(const char*), bool by_rank, bool vector_values>
 __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, std::size_t waiting,
                                                                   PendingYearlyRain* pending) {
     // The blanks of the line's blocks, up to the first control byte, which
@@ -255,13 +474,24 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
     std::size_t lead = text[0] == ' ';
     blanks[0] &= ~std::uint64_t(lead);
     unsigned first_word_blanks = unsigned(__builtin_popcountll(blanks[0]));
+    const char* line = text;
+    unsigned month;
+    double yearlyrain = 0.0;
+    int could_change = -1;
     ReadTokens tokens;
     if (by_rank && words <= 2 && first_word_blanks >= RANK_AFTER_YEARLY_RAIN) {
         // Most lines have the blank before the yearly rain in their first
         // word: then the blanks wanted are found there by rank.
         std::uint64_t second_word = words == 2 ? blanks[1] : 0;
         if (first_word_blanks + unsigned(__builtin_popcountll(second_word)) != COLUMNS - 1) return 0;
-        tokens = read_tokens_by_rank(blanks[0], second_word);
+        if constexpr (vector_values) {
+            VectorPlaces places = read_vector_places_by_rank(blanks[0], second_word);
+            if (!month_and_yearly_rain(line, places.month, places.yearlyrain, &month, &yearlyrain)) return 0;
+            could_change = vector_values_could_change(line, places.temperature_end, places.windspeed_end,
+                                                      places.gustspeed_end, places.dailyrain_end);
+        }
+        // Found again whole, for the scalar conversions.
+        if (could_change < 0) tokens = read_tokens_by_rank(blanks[0], second_word);
     } else {
         // The token starts, eight bytes of the blanks' mask at a time: each
         // byte of the mask gives the starts after its blanks at once, and the
@@ -289,29 +519,25 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
                   place_of_column(starts, DAILYRAIN), place_of_column(starts, YEARLYRAIN)};
     }
 
-    const char* line = text;
-    unsigned month;
-    double temperature, windspeed, gustspeed, dailyrain, yearlyrain = 0.0;
-    // Rain totals stay the same for many lines; the other values change
-    // too often to be worth a look in the caches.
-    if (!plain_month(token_start(line, tokens.month), token_end(line, tokens.month), &month) ||
-        !station_decimal(token_start(line, tokens.temperature), token_end(line, tokens.temperature),
-                         &temperature) ||
-        !station_decimal(token_start(line, tokens.windspeed), token_end(line, tokens.windspeed),
-                         &windspeed) ||
-        !station_decimal(token_start(line, tokens.gustspeed), token_end(line, tokens.gustspeed),
-                         &gustspeed) ||
-        !cached_decimal(&rain_caches[0], token_start(line, tokens.dailyrain),
-                        token_end(line, tokens.dailyrain), &dailyrain))
-        return 0;
-    if (month <= LAST_MONTH_WITH_YEARLY_RAIN &&
-        !cached_decimal(&rain_caches[1], token_start(line, tokens.yearlyrain),
-                        token_end(line, tokens.yearlyrain), &yearlyrain))
-        return 0;
-    if (could_change_extremes(temperature, windspeed, gustspeed, dailyrain)) {
+    if (could_change < 0) {
+        double temperature, windspeed, gustspeed, dailyrain;
+        if (!month_and_yearly_rain(line, tokens.month, tokens.yearlyrain, &month, &yearlyrain) ||
+            !station_decimal(token_start(line, tokens.temperature), token_end(line, tokens.temperature),
+                             &temperature) ||
+            !station_decimal(token_start(line, tokens.windspeed), token_end(line, tokens.windspeed),
+                             &windspeed) ||
+            !station_decimal(token_start(line, tokens.gustspeed), token_end(line, tokens.gustspeed),
+                             &gustspeed) ||
+            !cached_decimal(&rain_caches[0], token_start(line, tokens.dailyrain),
+                            token_end(line, tokens.dailyrain), &dailyrain))
+            return 0;
+        could_change = could_change_extremes(temperature, windspeed, gustspeed, dailyrain);
+    }
+    if (could_change) {
         if (pending->line) settle_yearly_rain(pending);
         text[length] = '\0';
         offer_line_fully(text);
+        if constexpr (vector_values) refresh_vector_bounds();
     } else if (yearlyrain > extremes.max_yearly_rain.yearlyrain) {
         extremes.max_yearly_rain.yearlyrain = yearlyrain;
         pending->line = text;
@@ -323,13 +549,15 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
 // The plain data lines from `text` on, one after another, up to the first
 // that is not one or, when `just_one`, after the first. Returns the bytes
 // they take, each with its line end. Every slot is whole on return.
-template <ByteClasses (*classify)(const char*), bool by_rank>
+template <ByteClasses (*classify)(const char*), bool by_rank, bool vector_values>
 __attribute__((always_inline)) inline std::size_t offer_plain_lines_by(char* text, std::size_t waiting,
                                                                        bool just_one) {
     PendingYearlyRain pending = {nullptr, 0};
     std::size_t taken = 0;
+    if constexpr (vector_values) refresh_vector_bounds();
     for (;;) {
-        std::size_t raw = take_plain_line<classify, by_rank>(text + taken, waiting - taken, &pending);
+        std::size_t raw =
+            take_plain_line<classify, by_rank, vector_values>(text + taken, waiting - taken, &pending);
         taken += raw;
         if (raw == 0 || just_one) break;
     }
@@ -338,14 +566,14 @@ __attribute__((always_inline)) inline std::size_t offer_plain_lines_by(char* tex
 }
 
 std::size_t offer_plain_lines_sse2(char* text, std::size_t waiting, bool just_one) {
-    return offer_plain_lines_by<classify_sse2, false>(text, waiting, just_one);
+    return offer_plain_lines_by<classify_sse2, false, false>(text, waiting, just_one);
 }
 
 // Flattened, so that the AVX2 classifier is inlined where AVX2 is on; the
 // bit instructions make the token search and the conversions shorter.
 __attribute__((target("avx2,bmi,bmi2,popcnt"), flatten)) std::size_t offer_plain_lines_avx2(
     char* text, std::size_t waiting, bool just_one) {
-    return offer_plain_lines_by<classify_avx2, true>(text, waiting, just_one);
+    return offer_plain_lines_by<classify_avx2, true, true>(text, waiting, just_one);
 }
 
 
