@@ -218,26 +218,79 @@ inline bool cached_decimal(DecimalCache* cache, const char* start, const char* e
 // the temperature, the wind, the gust and the daily rain.
 constexpr std::size_t VECTOR_VALUES = 4;
 
-// What the four values are compared with, lane by lane: a value above
-// `above` or between `floor` and `below` changes a slot. Copied from the
-// extremes whenever they change; loaded without alignment, which the
-// Windows stack does not keep for 32-byte vectors.
+// A lane's token as a key: its bytes from the first to the last, as one
+// number, most significant first, with zeros ('0') before it to fill the
+// lane. For the decimals the vector path takes (one to five digits, a
+// point and one digit) the keys are in the order of the values, and a
+// minus makes a key smaller than that of any value not below zero.
+constexpr std::int64_t HIGHEST_TENTHS = 999999;
+
+// Returns the key of the decimal of `tenths`, from 0 to HIGHEST_TENTHS.
+std::int64_t key_of_tenths(std::int64_t tenths) {
+    char text[8];
+    text[7] = char('0' + tenths % 10);
+    text[6] = '.';
+    std::int64_t whole = tenths / 10;
+    for (int place = 5; place >= 0; --place, whole /= 10) text[place] = char('0' + whole % 10);
+    std::int64_t key = 0;
+    for (char c : text) key = key << 8 | c;
+    return key;
+}
+
+// Returns the value of `tenths` as the conversions give it.
+double value_of_tenths(std::int64_t tenths) { return double(tenths) / 10.0; }
+
+// Returns the most tenths, from -1 to HIGHEST_TENTHS, whose value is at
+// most `bound`, or below it when `strictly`.
+std::int64_t tenths_up_to(double bound, bool strictly) {
+    auto within = [bound, strictly](std::int64_t tenths) {
+        return strictly ? value_of_tenths(tenths) < bound : value_of_tenths(tenths) <= bound;
+    };
+    if (!within(0)) return -1;
+    if (within(HIGHEST_TENTHS)) return HIGHEST_TENTHS;
+    // Near the answer already; the steps settle the last tenth.
+    std::int64_t tenths = std::int64_t(bound * 10.0);
+    if (tenths < 0) tenths = 0;
+    if (tenths > HIGHEST_TENTHS) tenths = HIGHEST_TENTHS;
+    while (!within(tenths)) --tenths;
+    while (within(tenths + 1)) ++tenths;
+    return tenths;
+}
+
+// Returns the key that the key of a value must pass for the value to be
+// above `bound`; below every key when every value may be.
+std::int64_t key_to_pass(double bound) {
+    std::int64_t tenths = tenths_up_to(bound, false);
+    return tenths < 0 ? INT64_MIN : key_of_tenths(tenths);
+}
+
+// Returns the key that the key of a value not below zero must stay under
+// for the value to be below `bound`.
+std::int64_t key_to_stay_under(double bound) {
+    std::int64_t tenths = tenths_up_to(bound, true) + 1;
+    return tenths > HIGHEST_TENTHS ? INT64_MAX : key_of_tenths(tenths);
+}
+
+// What the four keys are compared with, lane by lane: a key above `above`,
+// or above `floor` and below `below`, is of a value that changes a slot.
+// Made from the extremes whenever they may have changed; loaded without
+// alignment, which the Windows stack does not keep for 32-byte vectors.
 struct VectorBounds {
-    double above[VECTOR_VALUES];
-    double floor[VECTOR_VALUES];
-    double below[VECTOR_VALUES];
+    std::int64_t above[VECTOR_VALUES];
+    std::int64_t floor[VECTOR_VALUES];
+    std::int64_t below[VECTOR_VALUES];
 };
 
 VectorBounds vector_bounds;
 
-// Copies the compared values of the extremes into `vector_bounds`; only
-// the temperature has a minimum, the other lanes' floors are never passed.
+// Makes `vector_bounds` from the extremes; only the temperature has a
+// minimum, the other lanes' floors are never passed.
 void refresh_vector_bounds() {
-    constexpr double NEVER = __builtin_inf();
-    vector_bounds = {{extremes.max_temperature.temperature, extremes.max_wind_average.windspeed,
-                      extremes.max_gust.gustspeed, extremes.max_daily_rain.dailyrain},
-                     {MIN_TEMPERATURE_FLOOR, NEVER, NEVER, NEVER},
-                     {extremes.min_temperature.temperature, 0.0, 0.0, 0.0}};
+    vector_bounds = {{key_to_pass(extremes.max_temperature.temperature),
+                      key_to_pass(extremes.max_wind_average.windspeed), key_to_pass(extremes.max_gust.gustspeed),
+                      key_to_pass(extremes.max_daily_rain.dailyrain)},
+                     {key_to_pass(MIN_TEMPERATURE_FLOOR), INT64_MAX, INT64_MAX, INT64_MAX},
+                     {key_to_stay_under(extremes.min_temperature.temperature), 0, 0, 0}};
 }
 
 // Returns the eight bytes that end at `end`, the last one highest.
@@ -266,17 +319,9 @@ struct VectorConstants {
         minus_signs[VECTOR_VALUES], points[VECTOR_VALUES], all_bits[VECTOR_VALUES];
     std::uint64_t lane_points[VECTOR_VALUES], lanes_around_point[VECTOR_VALUES], lane_digits[VECTOR_VALUES],
         lane_minus[VECTOR_VALUES];
-    // Each lane's digits: a zero, bytes 0 to 5 and byte 7, which drops the
-    // point; a byte of 0x80 gives a zero, and bytes are picked within each
+    // Each lane's bytes the other way round; bytes are picked within each
     // half of the vector.
-    std::uint64_t digits_without_point[VECTOR_VALUES];
-    // Weights of a byte pair (ten, one), then of a pair of 16-bit sums
-    // (hundred, one), then the 10000 of the higher half of a lane's digits.
-    std::uint64_t pair_of_digits[VECTOR_VALUES], pair_of_hundreds[VECTOR_VALUES],
-        ten_thousands[VECTOR_VALUES];
-    std::uint64_t sign_bits[VECTOR_VALUES];
-    std::uint32_t low_halves[2 * VECTOR_VALUES];
-    double tens[VECTOR_VALUES];
+    std::uint64_t reversed[VECTOR_VALUES];
 };
 
 // Returns `byte` in every byte of a lane.
@@ -296,13 +341,7 @@ constexpr VectorConstants make_vector_constants() {
         constants.lanes_around_point[lane] = LANE_AROUND_POINT;
         constants.lane_digits[lane] = LANE_DIGITS;
         constants.lane_minus[lane] = LANE_MINUS;
-        constants.digits_without_point[lane] = lane % 2 ? 0x0F0D0C0B0A090880ull : 0x0705040302010080ull;
-        constants.pair_of_digits[lane] = 0x010A010A010A010Aull;
-        constants.pair_of_hundreds[lane] = 0x0001006400010064ull;
-        constants.ten_thousands[lane] = 10000;
-        constants.sign_bits[lane] = 0x8000000000000000ull;
-        constants.low_halves[lane] = constants.low_halves[lane + VECTOR_VALUES] = std::uint32_t(2 * lane);
-        constants.tens[lane] = 10.0;
+        constants.reversed[lane] = lane % 2 ? 0x08090A0B0C0D0E0Full : 0x0001020304050607ull;
     }
     return constants;
 }
@@ -322,13 +361,19 @@ __attribute__((target("avx2"))) inline __m256i vector_constant(const std::uint64
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
 }
 
+// Returns the four keys at `keys`.
+__attribute__((target("avx2"))) inline __m256i vector_keys(const std::int64_t* keys) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys));
+}
+
 // Returns 1 when one of the four values ending at the given places could
 // change a slot, 0 when none can, and -1 when one of their tokens is not
 // a decimal of one to five digits, a point and one digit, with perhaps
 // a minus, in at most seven bytes: the scalar conversion then takes them.
 // Each token is read as the eight bytes that end with it, right-aligned in
-// its lane; the highest blank of the lane is the one before it. The value
-// is the mantissa over ten, as the scalar conversion gives it.
+// its lane; the highest blank of the lane is the one before it. The values
+// are compared by their keys, with the bounds that refresh_vector_bounds
+// makes of the slots.
 __attribute__((target("avx2"))) inline int vector_values_could_change(const char* line,
                                                                       std::size_t temperature_end,
                                                                       std::size_t windspeed_end,
@@ -360,28 +405,13 @@ __attribute__((target("avx2"))) inline int vector_values_could_change(const char
     const __m256i bad = _mm256_andnot_si256(good, wanted);
     if (!_mm256_testz_si256(bad, bad)) return -1;
 
-    // The digits alone, the point dropped and a zero put first, most
-    // significant first: eight digits, summed in pairs, fours and eights.
-    __m256i mantissas = _mm256_and_si256(values, _mm256_and_si256(digits, token));
-    mantissas = _mm256_shuffle_epi8(mantissas, vector_constant(constants->digits_without_point));
-    mantissas = _mm256_maddubs_epi16(mantissas, vector_constant(constants->pair_of_digits));
-    mantissas = _mm256_madd_epi16(mantissas, vector_constant(constants->pair_of_hundreds));
-    mantissas = _mm256_add_epi64(_mm256_mul_epu32(mantissas, vector_constant(constants->ten_thousands)),
-                                 _mm256_srli_epi64(mantissas, 32));
-    const __m128i packed = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
-        mantissas, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(constants->low_halves))));
-    __m256d magnitudes = _mm256_div_pd(_mm256_cvtepi32_pd(packed), _mm256_loadu_pd(constants->tens));
-    // A lane with a minus gets the sign bit.
-    const __m256i positive = _mm256_cmpeq_epi64(minus, _mm256_setzero_si256());
-    const __m256d signs =
-        _mm256_castsi256_pd(_mm256_andnot_si256(positive, vector_constant(constants->sign_bits)));
-    const __m256d compared = _mm256_xor_pd(magnitudes, signs);
-
-    const __m256d above = _mm256_cmp_pd(compared, _mm256_loadu_pd(vector_bounds.above), _CMP_GT_OQ);
-    const __m256d between =
-        _mm256_and_pd(_mm256_cmp_pd(compared, _mm256_loadu_pd(vector_bounds.floor), _CMP_GT_OQ),
-                      _mm256_cmp_pd(_mm256_loadu_pd(vector_bounds.below), compared, _CMP_GT_OQ));
-    return _mm256_movemask_pd(_mm256_or_pd(above, between)) != 0;
+    const __m256i keys = _mm256_shuffle_epi8(
+        _mm256_blendv_epi8(vector_constant(constants->zeros), bytes, token), vector_constant(constants->reversed));
+    const __m256i above = _mm256_cmpgt_epi64(keys, vector_keys(vector_bounds.above));
+    const __m256i between = _mm256_and_si256(_mm256_cmpgt_epi64(keys, vector_keys(vector_bounds.floor)),
+                                             _mm256_cmpgt_epi64(vector_keys(vector_bounds.below), keys));
+    const __m256i changing = _mm256_or_si256(above, between);
+    return !_mm256_testz_si256(changing, changing);
 }
 
 // Returns true after reading the token [start, end) into `month` when it
