@@ -477,8 +477,27 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
     // must end the line within what was read, as LF or CR LF, and leave it
     // short enough for one piece with its LF.
     std::uint64_t blanks[LINE_WORDS];
-    std::size_t blocks = (waiting + CLASS_BLOCK - 1) / CLASS_BLOCK;
-    std::size_t length = scan_to_control<classify>(text, blocks < LINE_WORDS ? blocks : LINE_WORDS, blanks);
+    std::size_t length = 2 * CLASS_BLOCK;
+    // Most lines end in their second block: both are classified at once
+    // where both were read, and the search goes on only past them.
+    if constexpr (by_rank) {
+        if (waiting > CLASS_BLOCK) {
+            ByteClasses first = classify(text), second = classify(text + CLASS_BLOCK);
+            if (first.controls) {
+                length = std::size_t(__builtin_ctzll(first.controls));
+                blanks[0] = first.blanks & ((std::uint64_t(1) << length) - 1);
+            } else if (second.controls) {
+                std::size_t offset = std::size_t(__builtin_ctzll(second.controls));
+                length = CLASS_BLOCK + offset;
+                blanks[0] = first.blanks;
+                blanks[1] = second.blanks & ((std::uint64_t(1) << offset) - 1);
+            }
+        }
+    }
+    if (length == 2 * CLASS_BLOCK) {
+        std::size_t blocks = (waiting + CLASS_BLOCK - 1) / CLASS_BLOCK;
+        length = scan_to_control<classify>(text, blocks < LINE_WORDS ? blocks : LINE_WORDS, blanks);
+    }
     if (length >= waiting || length > LONGEST_PLAIN_LINE || length == 0) return 0;
     // Station files end their lines with CR LF: both bytes in one test.
     // The byte after the control byte is readable, waiting or not.
@@ -496,10 +515,16 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
     // blank at the end leaves the last token empty, which the full parse
     // reads as it does any, and that column is never converted here.
     std::size_t words = length / CLASS_BLOCK + 1;
-    std::uint64_t carry = 0;
-    for (std::size_t word = 0; word < words; ++word) {
-        if (blanks[word] & (blanks[word] << 1 | carry)) return 0;
-        carry = blanks[word] >> 63;
+    if (by_rank && words <= 2) {
+        // Most lines: two words at most, tested at once.
+        std::uint64_t second_word = words == 2 ? blanks[1] : 0;
+        if ((blanks[0] & blanks[0] << 1) | (second_word & (second_word << 1 | blanks[0] >> 63))) return 0;
+    } else {
+        std::uint64_t carry = 0;
+        for (std::size_t word = 0; word < words; ++word) {
+            if (blanks[word] & (blanks[word] << 1 | carry)) return 0;
+            carry = blanks[word] >> 63;
+        }
     }
     std::size_t lead = text[0] == ' ';
     blanks[0] &= ~std::uint64_t(lead);
