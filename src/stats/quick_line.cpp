@@ -287,7 +287,8 @@ VectorBounds vector_bounds;
 // minimum, the other lanes' floors are never passed.
 void refresh_vector_bounds() {
     vector_bounds = {{key_to_pass(extremes.max_temperature.temperature),
-                      key_to_pass(extremes.max_wind_average.windspeed), key_to_pass(extremes.max_gust.gustspeed),
+                      key_to_pass(extremes.max_wind_average.windspeed),
+                      key_to_pass(extremes.max_gust.gustspeed),
                       key_to_pass(extremes.max_daily_rain.dailyrain)},
                      {key_to_pass(MIN_TEMPERATURE_FLOOR), INT64_MAX, INT64_MAX, INT64_MAX},
                      {key_to_stay_under(extremes.min_temperature.temperature), 0, 0, 0}};
@@ -405,8 +406,9 @@ __attribute__((target("avx2"))) inline int vector_values_could_change(const char
     const __m256i bad = _mm256_andnot_si256(good, wanted);
     if (!_mm256_testz_si256(bad, bad)) return -1;
 
-    const __m256i keys = _mm256_shuffle_epi8(
-        _mm256_blendv_epi8(vector_constant(constants->zeros), bytes, token), vector_constant(constants->reversed));
+    const __m256i keys =
+        _mm256_shuffle_epi8(_mm256_blendv_epi8(vector_constant(constants->zeros), bytes, token),
+                            vector_constant(constants->reversed));
     const __m256i above = _mm256_cmpgt_epi64(keys, vector_keys(vector_bounds.above));
     const __m256i between = _mm256_and_si256(_mm256_cmpgt_epi64(keys, vector_keys(vector_bounds.floor)),
                                              _mm256_cmpgt_epi64(vector_keys(vector_bounds.below), keys));
@@ -482,7 +484,13 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
     // where both were read, and the search goes on only past them.
     if constexpr (by_rank) {
         if (waiting > CLASS_BLOCK) {
-            ByteClasses first = classify(text), second = classify(text + CLASS_BLOCK);
+            // The second block a half at a time: most lines end in its first.
+            ByteClasses first = classify(text);
+            ByteClasses second = classify_half_avx2(text + CLASS_BLOCK);
+            if (!first.controls && !second.controls && waiting > CLASS_BLOCK + CLASS_BLOCK / 2) {
+                ByteClasses rest = classify_half_avx2(text + CLASS_BLOCK + CLASS_BLOCK / 2);
+                second = {second.blanks | rest.blanks << 32, second.controls | rest.controls << 32};
+            }
             if (first.controls) {
                 length = std::size_t(__builtin_ctzll(first.controls));
                 blanks[0] = first.blanks & ((std::uint64_t(1) << length) - 1);
