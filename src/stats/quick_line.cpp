@@ -534,8 +534,8 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
             carry = blanks[word] >> 63;
         }
     }
-    std::size_t lead = text[0] == ' ';
-    blanks[0] &= ~std::uint64_t(lead);
+    std::size_t lead = std::size_t(blanks[0] & 1);
+    blanks[0] &= ~std::uint64_t(1);
     unsigned first_word_blanks = unsigned(__builtin_popcountll(blanks[0]));
     const char* line = text;
     unsigned month;
