@@ -283,15 +283,26 @@ struct VectorBounds {
 
 VectorBounds vector_bounds;
 
-// Makes `vector_bounds` from the extremes; only the temperature has a
-// minimum, the other lanes' floors are never passed.
+// The slots' values that `vector_bounds` was made from: the four maxima
+// and the minimum. NaN before it first was, which equals no value.
+constexpr std::size_t BOUND_SOURCES = 5;
+double vector_bounds_made_of[BOUND_SOURCES] = {__builtin_nan(""), __builtin_nan(""), __builtin_nan(""),
+                                               __builtin_nan(""), __builtin_nan("")};
+
+// Makes `vector_bounds` from the extremes, unless they are as they were;
+// only the temperature has a minimum, the other lanes' floors are never
+// passed.
 void refresh_vector_bounds() {
-    vector_bounds = {{key_to_pass(extremes.max_temperature.temperature),
-                      key_to_pass(extremes.max_wind_average.windspeed),
-                      key_to_pass(extremes.max_gust.gustspeed),
-                      key_to_pass(extremes.max_daily_rain.dailyrain)},
+    const double sources[BOUND_SOURCES] = {extremes.max_temperature.temperature,
+                                           extremes.max_wind_average.windspeed, extremes.max_gust.gustspeed,
+                                           extremes.max_daily_rain.dailyrain,
+                                           extremes.min_temperature.temperature};
+    if (std::memcmp(sources, vector_bounds_made_of, sizeof sources) == 0) return;
+    std::memcpy(vector_bounds_made_of, sources, sizeof sources);
+    vector_bounds = {{key_to_pass(sources[0]), key_to_pass(sources[1]), key_to_pass(sources[2]),
+                      key_to_pass(sources[3])},
                      {key_to_pass(MIN_TEMPERATURE_FLOOR), INT64_MAX, INT64_MAX, INT64_MAX},
-                     {key_to_stay_under(extremes.min_temperature.temperature), 0, 0, 0}};
+                     {key_to_stay_under(sources[4]), 0, 0, 0}};
 }
 
 // Returns the eight bytes that end at `end`, the last one highest.
