@@ -52,6 +52,17 @@ __attribute__((target("avx2"))) inline ByteClasses classify_avx2(const char* blo
     return {low_blanks | high_blanks << 32, low_controls | high_controls << 32};
 }
 
+// Returns the classes of the 32 bytes at `half` in the low halves of the
+// masks: for the rest of a line whose first 64 bytes hold no line end.
+__attribute__((target("avx2"))) inline ByteClasses classify_half_avx2(const char* half) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(half));
+    std::uint64_t blanks =
+        std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' '))));
+    std::uint64_t controls = std::uint32_t(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(0x1F)), bytes)));
+    return {blanks, controls};
+}
+
 // Classifies the blocks at `text` one after another, up to the first that
 // holds a control byte but at most `blocks` of them, and stores the blanks
 // of each in `blanks`, those of the last only up to its control byte.

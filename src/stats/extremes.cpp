@@ -13,8 +13,6 @@ namespace {
 
 // A plain finite start that any real low temperature is below.
 constexpr double MIN_TEMPERATURE_START = 1000.0;
-// Only temperatures above this count for the minimum.
-constexpr double MIN_TEMPERATURE_FLOOR = 1.0;
 
 void print_slot(const char* format, const ObservationRecord& slot, double value) {
     console_print(format, unsigned(slot.month), unsigned(slot.day), unsigned(slot.year),

@@ -71,6 +71,9 @@ constexpr int PATH_BUFFER_SIZE = 1024;
 // The last month of the year whose lines carry a yearly rain total.
 constexpr std::uint32_t LAST_MONTH_WITH_YEARLY_RAIN = 6;
 
+// Only temperatures above this count for the minimum.
+constexpr double MIN_TEMPERATURE_FLOOR = 1.0;
+
 extern ObservationRecord current_observation;
 extern ExtremesTable extremes;
 extern char directory_prefix[PATH_BUFFER_SIZE];

@@ -76,6 +76,13 @@ __attribute__((target("bmi,bmi2"))) inline std::size_t take_lowest(std::uint64_t
     return place;
 }
 
+// Returns the place of the blank after the yearly rain: the one left in
+// `wanted`, of the first word, or else the first of `second`.
+__attribute__((target("bmi,bmi2"))) inline std::size_t blank_after_yearly_rain(std::uint64_t wanted,
+                                                                                std::uint64_t second) {
+    return wanted ? std::size_t(_tzcnt_u64(wanted)) : std::size_t(CLASS_BLOCK + _tzcnt_u64(second));
+}
+
 // Returns the places of the blanks of RANKS_READ in the line's first word
 // of blanks, `first`, which holds them, and of the one after the yearly
 // rain, which is there too or else the first blank of `second`.
@@ -93,9 +100,38 @@ __attribute__((target("bmi,bmi2"))) inline ReadTokens read_tokens_by_rank(std::u
     tokens.dailyrain.before = take_lowest(&wanted);
     tokens.dailyrain.after = take_lowest(&wanted);
     tokens.yearlyrain.before = take_lowest(&wanted);
-    tokens.yearlyrain.after =
-        wanted ? std::size_t(_tzcnt_u64(wanted)) : std::size_t(CLASS_BLOCK + _tzcnt_u64(second));
+    tokens.yearlyrain.after = blank_after_yearly_rain(wanted, second);
     return tokens;
+}
+
+// The blanks the vector path needs, by rank: around the month (0, 1),
+// after the temperature (5), the wind (9), the gust (10) and the daily
+// rain (13), and before the yearly rain (14); the one after it as above.
+constexpr std::uint64_t RANKS_OF_VECTOR_PATH = 0x6623;
+
+// The places the vector path reads: the month and the yearly rain whole,
+// the four values it compares by their ends.
+struct VectorPlaces {
+    TokenPlace month, yearlyrain;
+    std::size_t temperature_end, windspeed_end, gustspeed_end, dailyrain_end;
+};
+
+// Returns the places of the blanks of RANKS_OF_VECTOR_PATH and of the one
+// after the yearly rain, as read_tokens_by_rank does.
+__attribute__((target("bmi,bmi2"))) inline VectorPlaces read_vector_places_by_rank(std::uint64_t first,
+                                                                                   std::uint64_t second) {
+    std::uint64_t wanted =
+        _pdep_u64(RANKS_OF_VECTOR_PATH | std::uint64_t(1) << RANK_AFTER_YEARLY_RAIN, first);
+    VectorPlaces places;
+    places.month.before = take_lowest(&wanted);
+    places.month.after = take_lowest(&wanted);
+    places.temperature_end = take_lowest(&wanted);
+    places.windspeed_end = take_lowest(&wanted);
+    places.gustspeed_end = take_lowest(&wanted);
+    places.dailyrain_end = take_lowest(&wanted);
+    places.yearlyrain.before = take_lowest(&wanted);
+    places.yearlyrain.after = blank_after_yearly_rain(wanted, second);
+    return places;
 }
 
 // CR and then LF, as two bytes read into one number on x86.
@@ -178,6 +214,219 @@ inline bool cached_decimal(DecimalCache* cache, const char* start, const char* e
     return true;
 }
 
+// The four values compared on every line, one to a lane of a vector:
+// the temperature, the wind, the gust and the daily rain.
+constexpr std::size_t VECTOR_VALUES = 4;
+
+// A lane's token as a key: its bytes from the first to the last, as one
+// number, most significant first, with zeros ('0') before it to fill the
+// lane. For the decimals the vector path takes (one to five digits, a
+// point and one digit) the keys are in the order of the values, and a
+// minus makes a key smaller than that of any value not below zero.
+constexpr std::int64_t HIGHEST_TENTHS = 999999;
+
+// Returns the key of the decimal of `tenths`, from 0 to HIGHEST_TENTHS.
+std::int64_t key_of_tenths(std::int64_t tenths) {
+    char text[8];
+    text[7] = char('0' + tenths % 10);
+    text[6] = '.';
+    std::int64_t whole = tenths / 10;
+    for (int place = 5; place >= 0; --place, whole /= 10) text[place] = char('0' + whole % 10);
+    std::int64_t key = 0;
+    for (char c : text) key = key << 8 | c;
+    return key;
+}
+
+// Returns the value of `tenths` as the conversions give it.
+double value_of_tenths(std::int64_t tenths) { return double(tenths) / 10.0; }
+
+// Returns the most tenths, from -1 to HIGHEST_TENTHS, whose value is at
+// most `bound`, or below it when `strictly`.
+std::int64_t tenths_up_to(double bound, bool strictly) {
+    auto within = [bound, strictly](std::int64_t tenths) {
+        return strictly ? value_of_tenths(tenths) < bound : value_of_tenths(tenths) <= bound;
+    };
+    if (!within(0)) return -1;
+    if (within(HIGHEST_TENTHS)) return HIGHEST_TENTHS;
+    // Near the answer already; the steps settle the last tenth.
+    std::int64_t tenths = std::int64_t(bound * 10.0);
+    if (tenths < 0) tenths = 0;
+    if (tenths > HIGHEST_TENTHS) tenths = HIGHEST_TENTHS;
+    while (!within(tenths)) --tenths;
+    while (within(tenths + 1)) ++tenths;
+    return tenths;
+}
+
+// Returns the key that the key of a value must pass for the value to be
+// above `bound`; below every key when every value may be.
+std::int64_t key_to_pass(double bound) {
+    std::int64_t tenths = tenths_up_to(bound, false);
+    return tenths < 0 ? INT64_MIN : key_of_tenths(tenths);
+}
+
+// Returns the key that the key of a value not below zero must stay under
+// for the value to be below `bound`.
+std::int64_t key_to_stay_under(double bound) {
+    std::int64_t tenths = tenths_up_to(bound, true) + 1;
+    return tenths > HIGHEST_TENTHS ? INT64_MAX : key_of_tenths(tenths);
+}
+
+// What the four keys are compared with, lane by lane: a key above `above`,
+// or above `floor` and below `below`, is of a value that changes a slot.
+// Made from the extremes whenever they may have changed; loaded without
+// alignment, which the Windows stack does not keep for 32-byte vectors.
+struct VectorBounds {
+    std::int64_t above[VECTOR_VALUES];
+    std::int64_t floor[VECTOR_VALUES];
+    std::int64_t below[VECTOR_VALUES];
+};
+
+VectorBounds vector_bounds;
+
+// The slots' values that `vector_bounds` was made from: the four maxima
+// and the minimum. NaN before it first was, which equals no value.
+constexpr std::size_t BOUND_SOURCES = 5;
+double vector_bounds_made_of[BOUND_SOURCES] = {__builtin_nan(""), __builtin_nan(""), __builtin_nan(""),
+                                               __builtin_nan(""), __builtin_nan("")};
+
+// Makes `vector_bounds` from the extremes, unless they are as they were;
+// only the temperature has a minimum, the other lanes' floors are never
+// passed.
+void refresh_vector_bounds() {
+    const double sources[BOUND_SOURCES] = {extremes.max_temperature.temperature,
+                                           extremes.max_wind_average.windspeed, extremes.max_gust.gustspeed,
+                                           extremes.max_daily_rain.dailyrain,
+                                           extremes.min_temperature.temperature};
+    if (std::memcmp(sources, vector_bounds_made_of, sizeof sources) == 0) return;
+    std::memcpy(vector_bounds_made_of, sources, sizeof sources);
+    vector_bounds = {{key_to_pass(sources[0]), key_to_pass(sources[1]), key_to_pass(sources[2]),
+                      key_to_pass(sources[3])},
+                     {key_to_pass(MIN_TEMPERATURE_FLOOR), INT64_MAX, INT64_MAX, INT64_MAX},
+                     {key_to_stay_under(sources[4]), 0, 0, 0}};
+}
+
+// Returns the eight bytes that end at `end`, the last one highest.
+inline std::uint64_t eight_bytes_before(const char* end) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, end - 8, sizeof bytes);
+    return bytes;
+}
+
+// Byte masks of a lane of eight bytes that ends with a token: the point
+// of one decimal, the bytes that must be digits around it, and where a
+// minus may lead. A lane with no blank in its first byte holds a token of
+// eight or more bytes, which the scalar conversion takes.
+constexpr std::uint64_t LANE_POINT = 0x00FF000000000000ull;
+constexpr std::uint64_t LANE_AROUND_POINT = 0xFFFFFF0000000000ull;
+constexpr std::uint64_t LANE_DIGITS = 0xFF00FFFFFFFFFF00ull;
+constexpr std::uint64_t LANE_MINUS = 0x000000FFFFFFFF00ull;
+
+// The vector path's constants, four lanes of each: its instructions read
+// them from memory, which costs no instruction of its own, where a
+// constant the compiler can see would be built anew in a register on
+// every line. They are read through a pointer the compiler cannot see
+// through (vector_constants_in_memory).
+struct VectorConstants {
+    std::uint64_t blanks[VECTOR_VALUES], zeros[VECTOR_VALUES], nines[VECTOR_VALUES],
+        minus_signs[VECTOR_VALUES], points[VECTOR_VALUES], all_bits[VECTOR_VALUES];
+    std::uint64_t lane_points[VECTOR_VALUES], lanes_around_point[VECTOR_VALUES], lane_digits[VECTOR_VALUES],
+        lane_minus[VECTOR_VALUES];
+    // Each lane's bytes the other way round; bytes are picked within each
+    // half of the vector.
+    std::uint64_t reversed[VECTOR_VALUES];
+};
+
+// Returns `byte` in every byte of a lane.
+constexpr std::uint64_t every_byte(unsigned char byte) { return 0x0101010101010101ull * byte; }
+
+// Returns the vector path's constants.
+constexpr VectorConstants make_vector_constants() {
+    VectorConstants constants{};
+    for (std::size_t lane = 0; lane < VECTOR_VALUES; ++lane) {
+        constants.blanks[lane] = every_byte(' ');
+        constants.zeros[lane] = every_byte('0');
+        constants.nines[lane] = every_byte(9);
+        constants.minus_signs[lane] = every_byte('-');
+        constants.points[lane] = every_byte('.');
+        constants.all_bits[lane] = ~std::uint64_t(0);
+        constants.lane_points[lane] = LANE_POINT;
+        constants.lanes_around_point[lane] = LANE_AROUND_POINT;
+        constants.lane_digits[lane] = LANE_DIGITS;
+        constants.lane_minus[lane] = LANE_MINUS;
+        constants.reversed[lane] = lane % 2 ? 0x08090A0B0C0D0E0Full : 0x0001020304050607ull;
+    }
+    return constants;
+}
+
+constexpr VectorConstants VECTOR_CONSTANTS = make_vector_constants();
+
+// Returns VECTOR_CONSTANTS, by way of an empty assembler statement that
+// hides from the compiler what they hold.
+inline const VectorConstants* vector_constants_in_memory() {
+    const VectorConstants* constants = &VECTOR_CONSTANTS;
+    __asm__("" : "+r"(constants));
+    return constants;
+}
+
+// Returns the four lanes at `lanes`.
+__attribute__((target("avx2"))) inline __m256i vector_constant(const std::uint64_t* lanes) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
+}
+
+// Returns the four keys at `keys`.
+__attribute__((target("avx2"))) inline __m256i vector_keys(const std::int64_t* keys) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys));
+}
+
+// Returns 1 when one of the four values ending at the given places could
+// change a slot, 0 when none can, and -1 when one of their tokens is not
+// a decimal of one to five digits, a point and one digit, with perhaps
+// a minus, in at most seven bytes: the scalar conversion then takes them.
+// Each token is read as the eight bytes that end with it, right-aligned in
+// its lane; the highest blank of the lane is the one before it. The values
+// are compared by their keys, with the bounds that refresh_vector_bounds
+// makes of the slots.
+__attribute__((target("avx2"))) inline int vector_values_could_change(const char* line,
+                                                                      std::size_t temperature_end,
+                                                                      std::size_t windspeed_end,
+                                                                      std::size_t gustspeed_end,
+                                                                      std::size_t dailyrain_end) {
+    const __m256i bytes = _mm256_set_epi64x(std::int64_t(eight_bytes_before(line + dailyrain_end)),
+                                            std::int64_t(eight_bytes_before(line + gustspeed_end)),
+                                            std::int64_t(eight_bytes_before(line + windspeed_end)),
+                                            std::int64_t(eight_bytes_before(line + temperature_end)));
+    const VectorConstants* constants = vector_constants_in_memory();
+    // The token: the bytes above the lane's highest blank.
+    __m256i below_token = _mm256_cmpeq_epi8(bytes, vector_constant(constants->blanks));
+    below_token = _mm256_or_si256(below_token, _mm256_srli_epi64(below_token, 8));
+    below_token = _mm256_or_si256(below_token, _mm256_srli_epi64(below_token, 16));
+    below_token = _mm256_or_si256(below_token, _mm256_srli_epi64(below_token, 32));
+    const __m256i token = _mm256_andnot_si256(below_token, vector_constant(constants->all_bits));
+    const __m256i lead = _mm256_andnot_si256(_mm256_slli_epi64(token, 8), token);
+    const __m256i values = _mm256_sub_epi8(bytes, vector_constant(constants->zeros));
+    const __m256i digits =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(values, vector_constant(constants->nines)), values);
+    const __m256i minus =
+        _mm256_and_si256(_mm256_cmpeq_epi8(bytes, vector_constant(constants->minus_signs)), lead);
+    __m256i good = _mm256_and_si256(digits, vector_constant(constants->lane_digits));
+    good =
+        _mm256_or_si256(good, _mm256_and_si256(_mm256_cmpeq_epi8(bytes, vector_constant(constants->points)),
+                                               vector_constant(constants->lane_points)));
+    good = _mm256_or_si256(good, _mm256_and_si256(minus, vector_constant(constants->lane_minus)));
+    const __m256i wanted = _mm256_or_si256(token, vector_constant(constants->lanes_around_point));
+    const __m256i bad = _mm256_andnot_si256(good, wanted);
+    if (!_mm256_testz_si256(bad, bad)) return -1;
+
+    const __m256i keys =
+        _mm256_shuffle_epi8(_mm256_blendv_epi8(vector_constant(constants->zeros), bytes, token),
+                            vector_constant(constants->reversed));
+    const __m256i above = _mm256_cmpgt_epi64(keys, vector_keys(vector_bounds.above));
+    const __m256i between = _mm256_and_si256(_mm256_cmpgt_epi64(keys, vector_keys(vector_bounds.floor)),
+                                             _mm256_cmpgt_epi64(vector_keys(vector_bounds.below), keys));
+    const __m256i changing = _mm256_or_si256(above, between);
+    return !_mm256_testz_si256(changing, changing);
+}
+
 // Returns true after reading the token [start, end) into `month` when it
 // is one or two digits.
 inline bool plain_month(const char* start, const char* end, unsigned* month) {
@@ -191,6 +440,19 @@ inline bool plain_month(const char* start, const char* end, unsigned* month) {
     if (end - start != 2 || second > 9) return false;
     *month = first * 10 + second;
     return true;
+}
+
+// Returns true after reading the month and, up to June, the yearly rain
+// (else 0) from their places in `line`, when both are plain.
+inline bool month_and_yearly_rain(const char* line, TokenPlace month_place, TokenPlace yearlyrain_place,
+                                  unsigned* month, double* yearlyrain) {
+    // Rain totals stay the same for many lines; the other values change
+    // too often to be worth a look in the caches.
+    *yearlyrain = 0.0;
+    return plain_month(token_start(line, month_place), token_end(line, month_place), month) &&
+           (*month > LAST_MONTH_WITH_YEARLY_RAIN ||
+            cached_decimal(&rain_caches[1], token_start(line, yearlyrain_place),
+                           token_end(line, yearlyrain_place), yearlyrain));
 }
 
 // The whole parse and offer of a line that may change a slot; kept out of
@@ -221,15 +483,40 @@ __attribute__((noinline)) void settle_yearly_rain(PendingYearlyRain* pending) {
 
 // Offers the plain data line at `text`; returns what offer_plain_line
 // returns. A rise of the yearly rain alone is left in `pending`.
-template <ByteClasses (*classify)(const char*), bool by_rank>
+template <ByteClasses (*classify)(const char*), bool by_rank, bool vector_values>
 __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, std::size_t waiting,
                                                                   PendingYearlyRain* pending) {
     // The blanks of the line's blocks, up to the first control byte, which
     // must end the line within what was read, as LF or CR LF, and leave it
     // short enough for one piece with its LF.
     std::uint64_t blanks[LINE_WORDS];
-    std::size_t blocks = (waiting + CLASS_BLOCK - 1) / CLASS_BLOCK;
-    std::size_t length = scan_to_control<classify>(text, blocks < LINE_WORDS ? blocks : LINE_WORDS, blanks);
+    std::size_t length = 2 * CLASS_BLOCK;
+    // Most lines end in their second block: both are classified at once
+    // where both were read, and the search goes on only past them.
+    if constexpr (by_rank) {
+        if (waiting > CLASS_BLOCK) {
+            // The second block a half at a time: most lines end in its first.
+            ByteClasses first = classify(text);
+            ByteClasses second = classify_half_avx2(text + CLASS_BLOCK);
+            if (!first.controls && !second.controls && waiting > CLASS_BLOCK + CLASS_BLOCK / 2) {
+                ByteClasses rest = classify_half_avx2(text + CLASS_BLOCK + CLASS_BLOCK / 2);
+                second = {second.blanks | rest.blanks << 32, second.controls | rest.controls << 32};
+            }
+            if (first.controls) {
+                length = std::size_t(__builtin_ctzll(first.controls));
+                blanks[0] = first.blanks & ((std::uint64_t(1) << length) - 1);
+            } else if (second.controls) {
+                std::size_t offset = std::size_t(__builtin_ctzll(second.controls));
+                length = CLASS_BLOCK + offset;
+                blanks[0] = first.blanks;
+                blanks[1] = second.blanks & ((std::uint64_t(1) << offset) - 1);
+            }
+        }
+    }
+    if (length == 2 * CLASS_BLOCK) {
+        std::size_t blocks = (waiting + CLASS_BLOCK - 1) / CLASS_BLOCK;
+        length = scan_to_control<classify>(text, blocks < LINE_WORDS ? blocks : LINE_WORDS, blanks);
+    }
     if (length >= waiting || length > LONGEST_PLAIN_LINE || length == 0) return 0;
     // Station files end their lines with CR LF: both bytes in one test.
     // The byte after the control byte is readable, waiting or not.
@@ -247,21 +534,38 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
     // blank at the end leaves the last token empty, which the full parse
     // reads as it does any, and that column is never converted here.
     std::size_t words = length / CLASS_BLOCK + 1;
-    std::uint64_t carry = 0;
-    for (std::size_t word = 0; word < words; ++word) {
-        if (blanks[word] & (blanks[word] << 1 | carry)) return 0;
-        carry = blanks[word] >> 63;
+    if (by_rank && words <= 2) {
+        // Most lines: two words at most, tested at once.
+        std::uint64_t second_word = words == 2 ? blanks[1] : 0;
+        if ((blanks[0] & blanks[0] << 1) | (second_word & (second_word << 1 | blanks[0] >> 63))) return 0;
+    } else {
+        std::uint64_t carry = 0;
+        for (std::size_t word = 0; word < words; ++word) {
+            if (blanks[word] & (blanks[word] << 1 | carry)) return 0;
+            carry = blanks[word] >> 63;
+        }
     }
-    std::size_t lead = text[0] == ' ';
-    blanks[0] &= ~std::uint64_t(lead);
+    std::size_t lead = std::size_t(blanks[0] & 1);
+    blanks[0] &= ~std::uint64_t(1);
     unsigned first_word_blanks = unsigned(__builtin_popcountll(blanks[0]));
+    const char* line = text;
+    unsigned month;
+    double yearlyrain = 0.0;
+    int could_change = -1;
     ReadTokens tokens;
     if (by_rank && words <= 2 && first_word_blanks >= RANK_AFTER_YEARLY_RAIN) {
         // Most lines have the blank before the yearly rain in their first
         // word: then the blanks wanted are found there by rank.
         std::uint64_t second_word = words == 2 ? blanks[1] : 0;
         if (first_word_blanks + unsigned(__builtin_popcountll(second_word)) != COLUMNS - 1) return 0;
-        tokens = read_tokens_by_rank(blanks[0], second_word);
+        if constexpr (vector_values) {
+            VectorPlaces places = read_vector_places_by_rank(blanks[0], second_word);
+            if (!month_and_yearly_rain(line, places.month, places.yearlyrain, &month, &yearlyrain)) return 0;
+            could_change = vector_values_could_change(line, places.temperature_end, places.windspeed_end,
+                                                      places.gustspeed_end, places.dailyrain_end);
+        }
+        // Found again whole, for the scalar conversions.
+        if (could_change < 0) tokens = read_tokens_by_rank(blanks[0], second_word);
     } else {
         // The token starts, eight bytes of the blanks' mask at a time: each
         // byte of the mask gives the starts after its blanks at once, and the
@@ -289,29 +593,25 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
                   place_of_column(starts, DAILYRAIN), place_of_column(starts, YEARLYRAIN)};
     }
 
-    const char* line = text;
-    unsigned month;
-    double temperature, windspeed, gustspeed, dailyrain, yearlyrain = 0.0;
-    // Rain totals stay the same for many lines; the other values change
-    // too often to be worth a look in the caches.
-    if (!plain_month(token_start(line, tokens.month), token_end(line, tokens.month), &month) ||
-        !station_decimal(token_start(line, tokens.temperature), token_end(line, tokens.temperature),
-                         &temperature) ||
-        !station_decimal(token_start(line, tokens.windspeed), token_end(line, tokens.windspeed),
-                         &windspeed) ||
-        !station_decimal(token_start(line, tokens.gustspeed), token_end(line, tokens.gustspeed),
-                         &gustspeed) ||
-        !cached_decimal(&rain_caches[0], token_start(line, tokens.dailyrain),
-                        token_end(line, tokens.dailyrain), &dailyrain))
-        return 0;
-    if (month <= LAST_MONTH_WITH_YEARLY_RAIN &&
-        !cached_decimal(&rain_caches[1], token_start(line, tokens.yearlyrain),
-                        token_end(line, tokens.yearlyrain), &yearlyrain))
-        return 0;
-    if (could_change_extremes(temperature, windspeed, gustspeed, dailyrain)) {
+    if (could_change < 0) {
+        double temperature, windspeed, gustspeed, dailyrain;
+        if (!month_and_yearly_rain(line, tokens.month, tokens.yearlyrain, &month, &yearlyrain) ||
+            !station_decimal(token_start(line, tokens.temperature), token_end(line, tokens.temperature),
+                             &temperature) ||
+            !station_decimal(token_start(line, tokens.windspeed), token_end(line, tokens.windspeed),
+                             &windspeed) ||
+            !station_decimal(token_start(line, tokens.gustspeed), token_end(line, tokens.gustspeed),
+                             &gustspeed) ||
+            !cached_decimal(&rain_caches[0], token_start(line, tokens.dailyrain),
+                            token_end(line, tokens.dailyrain), &dailyrain))
+            return 0;
+        could_change = could_change_extremes(temperature, windspeed, gustspeed, dailyrain);
+    }
+    if (could_change) {
         if (pending->line) settle_yearly_rain(pending);
         text[length] = '\0';
         offer_line_fully(text);
+        if constexpr (vector_values) refresh_vector_bounds();
     } else if (yearlyrain > extremes.max_yearly_rain.yearlyrain) {
         extremes.max_yearly_rain.yearlyrain = yearlyrain;
         pending->line = text;
@@ -323,13 +623,15 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
 // The plain data lines from `text` on, one after another, up to the first
 // that is not one or, when `just_one`, after the first. Returns the bytes
 // they take, each with its line end. Every slot is whole on return.
-template <ByteClasses (*classify)(const char*), bool by_rank>
+template <ByteClasses (*classify)(const char*), bool by_rank, bool vector_values>
 __attribute__((always_inline)) inline std::size_t offer_plain_lines_by(char* text, std::size_t waiting,
                                                                        bool just_one) {
     PendingYearlyRain pending = {nullptr, 0};
     std::size_t taken = 0;
+    if constexpr (vector_values) refresh_vector_bounds();
     for (;;) {
-        std::size_t raw = take_plain_line<classify, by_rank>(text + taken, waiting - taken, &pending);
+        std::size_t raw =
+            take_plain_line<classify, by_rank, vector_values>(text + taken, waiting - taken, &pending);
         taken += raw;
         if (raw == 0 || just_one) break;
     }
@@ -338,14 +640,14 @@ __attribute__((always_inline)) inline std::size_t offer_plain_lines_by(char* tex
 }
 
 std::size_t offer_plain_lines_sse2(char* text, std::size_t waiting, bool just_one) {
-    return offer_plain_lines_by<classify_sse2, false>(text, waiting, just_one);
+    return offer_plain_lines_by<classify_sse2, false, false>(text, waiting, just_one);
 }
 
 // Flattened, so that the AVX2 classifier is inlined where AVX2 is on; the
 // bit instructions make the token search and the conversions shorter.
 __attribute__((target("avx2,bmi,bmi2,popcnt"), flatten)) std::size_t offer_plain_lines_avx2(
     char* text, std::size_t waiting, bool just_one) {
-    return offer_plain_lines_by<classify_avx2, true>(text, waiting, just_one);
+    return offer_plain_lines_by<classify_avx2, true, true>(text, waiting, just_one);
 }
 
 

@@ -24,37 +24,51 @@ void uncover(TextReader* reader) {
 }
 
 // Moves the bytes not yet handed out to the front and reads more behind
-// them, until some came or the file ended.
+// them, once: some came, or the file ended.
 void refill(TextReader* reader) {
     std::size_t waiting = reader->end - reader->start;
     if (reader->start > 0) {
         std::memmove(reader->buffer, reader->buffer + reader->start, waiting);
         reader->first_nul -= reader->start;
+        reader->scanned -= reader->start;
         reader->start = 0;
         reader->end = waiting;
     }
-    while (!reader->at_end && reader->end < TEXT_READER_BUFFER_SIZE) {
-        char* block = reader->buffer + reader->end;
-        int got = win::_read(reader->fd, block, unsigned(TEXT_READER_BUFFER_SIZE - reader->end));
-        if (got <= 0) {
+    if (!reader->at_end && reader->end < TEXT_READER_BUFFER_SIZE) {
+        int got = win::_read(reader->fd, reader->buffer + reader->end,
+                             unsigned(TEXT_READER_BUFFER_SIZE - reader->end));
+        if (got > 0) {
+            // Searched for a Ctrl-Z and a NUL only when a piece is cut from
+            // them (scan_read_bytes).
+            reader->end += std::size_t(got);
+        } else {
             if (got < 0) reader->read_error = errno ? errno : EIO;
             reader->at_end = true;
-            break;
         }
-        // Nothing after a Ctrl-Z is read.
-        const char* ctrl_z = static_cast<const char*>(std::memchr(block, CTRL_Z, std::size_t(got)));
-        if (ctrl_z) {
-            got = int(ctrl_z - block);
-            reader->at_end = true;
-        }
-        if (reader->first_nul == reader->end) {
-            const char* nul = static_cast<const char*>(std::memchr(block, '\0', std::size_t(got)));
-            reader->first_nul = nul ? std::size_t(nul - reader->buffer) : reader->end + std::size_t(got);
-        }
-        reader->end += std::size_t(got);
-        if (got > 0) break;
     }
     std::memset(reader->buffer + reader->end, 0, TEXT_READER_SLACK);
+}
+
+// Searches the bytes read and not yet searched, up to `reach` bytes from
+// the start, for a Ctrl-Z, which ends the file there, and for a NUL, when
+// none came before them: what a piece cut there needs to know. Bytes
+// handed out by skip_text need no search, as they hold neither.
+void scan_read_bytes(TextReader* reader, std::size_t reach) {
+    std::size_t limit = reader->start + reach < reader->end ? reader->start + reach : reader->end;
+    if (reader->scanned >= limit) return;
+    char* from = reader->buffer + reader->scanned;
+    // Nothing after a Ctrl-Z is read.
+    const char* ctrl_z = static_cast<const char*>(std::memchr(from, CTRL_Z, limit - reader->scanned));
+    if (ctrl_z) {
+        limit = reader->end = std::size_t(ctrl_z - reader->buffer);
+        reader->at_end = true;
+        std::memset(reader->buffer + reader->end, 0, TEXT_READER_SLACK);
+    }
+    if (reader->first_nul == reader->scanned) {
+        const char* nul = static_cast<const char*>(std::memchr(from, '\0', limit - reader->scanned));
+        reader->first_nul = nul ? std::size_t(nul - reader->buffer) : limit;
+    }
+    reader->scanned = limit;
 }
 
 // Returns the length in the file of the next piece of at most `most`
@@ -64,6 +78,7 @@ inline std::size_t next_piece(TextReader* reader, std::size_t most, std::size_t*
     // byte of the file may belong to it.
     std::size_t reach = most + 1;
     for (;;) {
+        scan_read_bytes(reader, reach);
         const char* text = reader->buffer + reader->start;
         std::size_t waiting = reader->end - reader->start;
         const char* newline =
@@ -96,8 +111,8 @@ inline void consume(TextReader* reader, std::size_t raw) {
     if (reader->start > reader->first_nul) {
         const char* rest = reader->buffer + reader->start;
         const char* nul =
-            static_cast<const char*>(std::memchr(rest, '\0', reader->end - reader->start));
-        reader->first_nul = nul ? std::size_t(nul - reader->buffer) : reader->end;
+            static_cast<const char*>(std::memchr(rest, '\0', reader->scanned - reader->start));
+        reader->first_nul = nul ? std::size_t(nul - reader->buffer) : reader->scanned;
     }
 }
 
@@ -110,6 +125,7 @@ void open_text_reader(TextReader* reader, int fd) {
     reader->start = 0;
     reader->end = 0;
     reader->first_nul = 0;
+    reader->scanned = 0;
     reader->covering = false;
 }
 
@@ -148,4 +164,9 @@ char* waiting_text(TextReader* reader, std::size_t* waiting) {
     return reader->buffer + reader->start;
 }
 
-void skip_text(TextReader* reader, std::size_t raw) { consume(reader, raw); }
+void skip_text(TextReader* reader, std::size_t raw) {
+    // The line holds no NUL, so the first one, if found, is still ahead;
+    // and none of its bytes need a search.
+    reader->start += raw;
+    if (reader->start > reader->scanned) reader->scanned = reader->first_nul = reader->start;
+}

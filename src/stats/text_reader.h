@@ -20,8 +20,9 @@ struct TextReader {
     bool at_end;          // no further bytes will be read from the file
     int read_error;       // errno of the read that failed, 0 when none did
     std::size_t start;    // first byte not yet handed out
-    std::size_t end;      // end of the bytes read, up to any Ctrl-Z
-    std::size_t first_nul;  // first NUL at or after start, or end when none
+    std::size_t end;      // end of the bytes read, up to any Ctrl-Z before scanned
+    std::size_t scanned;  // end of the bytes searched for a Ctrl-Z and a NUL
+    std::size_t first_nul;  // first NUL from start to scanned, or scanned when none
     bool covering;        // a piece's terminator stands at buffer[start]
     char covered;         // the byte it stands on
     // The slack holds the terminator of a piece at the very end too.
@@ -48,10 +49,13 @@ char* take_text_piece(TextReader* reader, std::size_t* length, bool* holds_nul);
 
 // Returns the bytes read and not yet handed out, `waiting` of them, as the
 // file holds them; TEXT_READER_SLACK cleared bytes follow. Reads nothing.
+// They may run on past a Ctrl-Z, which ends the file, that no piece has
+// been cut from yet: a line of no control byte is still the file's.
 char* waiting_text(TextReader* reader, std::size_t* waiting);
 
 // Hands out the first `raw` waiting bytes as one piece, taken where they
-// stand; they must be a whole line, up to and including its LF.
+// stand; they must be a whole line, up to and including its LF, with no
+// NUL and no Ctrl-Z in it.
 void skip_text(TextReader* reader, std::size_t raw);
 
 #endif

@@ -306,6 +306,54 @@ TEST(QuickLine, DoubledBlankAtEveryOffset) {
     });
 }
 
+// A value in tenths as a station decimal: one to five digits before the
+// point, now and then with a leading zero or a minus, and one after it.
+std::string tenths_as_decimal(std::mt19937& random, unsigned tenths) {
+    std::string text = std::to_string(tenths / 10);
+    if (random() % 10 == 0 && text.size() < 5) text = "0" + text;
+    if (random() % 10 == 0) text = "-" + text;
+    return text + "." + std::to_string(tenths % 10);
+}
+
+// One compared value at a time changes from line to line, in walks that
+// mostly climb, by one in a random digit, so that every digit of each
+// width the quick path converts decides whether a line takes a slot; now
+// and then a tie, a fall, a jump or the minimum's floor.
+TEST(QuickLine, ComparedValuesOfEveryWidth) {
+    with_each_classifier([] {
+        std::mt19937 random(31);
+        const char* const BEFORE[] = {"5 8 2023 14 30 ", "5 8 2023 14 30 0.5 61 16.4 998.7 ",
+                                      "5 8 2023 14 30 0.5 61 16.4 998.7 0.1 ",
+                                      "5 8 2023 14 30 0.5 61 16.4 998.7 0.1 0.2 225 0.0 "};
+        const char* const AFTER[] = {" 61 16.4 998.7 0.1 0.2 225 0.0 0.0 10.4 310.6 25.1",
+                                     " 0.2 225 0.0 0.0 10.4 310.6 25.1", " 225 0.0 0.0 10.4 310.6 25.1",
+                                     " 10.4 310.6 25.1"};
+        const unsigned STEPS[] = {1, 10, 100, 1000, 10000, 100000};
+        for (int column = 0; column < 4; ++column) {
+            for (int round = 0; round < 60; ++round) {
+                std::string content;
+                unsigned widest = 1 + unsigned(random() % 6);
+                unsigned tenths = unsigned(random() % STEPS[widest - 1] * 10);
+                for (int line = 0; line < 60; ++line) {
+                    std::string value;
+                    switch (random() % 8) {
+                    case 0: break;  // a tie
+                    case 1: tenths -= tenths / 3; break;
+                    case 2: tenths = unsigned(random() % 1000000); break;
+                    case 3: value = random() % 2 ? "1.0" : "1.1"; break;
+                    default: tenths += STEPS[random() % widest];
+                    }
+                    tenths %= 1000000;
+                    if (value.empty()) value = tenths_as_decimal(random, tenths);
+                    content += BEFORE[column] + value + AFTER[column] + "\r\n";
+                }
+                expect_same_extremes(content);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+        }
+    });
+}
+
 // A short line whose first token grows a character at a time, so that
 // every blank around the values read passes from the first block of the
 // line to the second: all of them in the first, the one after the yearly

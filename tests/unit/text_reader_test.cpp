@@ -180,6 +180,72 @@ TEST(TextReader, WaitingBytesAndLinesSkipped) {
     restore_platform();
 }
 
+// Returns the bytes that the line at `text` takes when, as a line that
+// skip_text may hand out, it has no control byte before its LF or CR LF,
+// all of it among the `waiting` bytes, and is one piece; else 0.
+std::size_t line_to_skip(const char* text, std::size_t waiting) {
+    for (std::size_t i = 0; i < waiting && i < TEXT_READER_LONGEST_PIECE; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') return i + 1;
+        if (c == '\r' && i + 1 < waiting && text[i + 1] == '\n') return i + 2;
+        if (c < 0x20) return 0;
+    }
+    return 0;
+}
+
+// Lines skipped where the bytes waiting begin with one, and pieces taken
+// in place between them, give the pieces of the file, whatever comes
+// after the lines skipped: a Ctrl-Z ends the file, with cleared bytes
+// after it, and a NUL is found in its piece, though no bytes but those of
+// pieces are searched for them. Control bytes come densely or sparsely,
+// in reads of a few bytes or of the whole buffer.
+TEST(TextReader, LinesSkippedAmongPiecesAsTheModel) {
+    std::mt19937 random(977);
+    const char alphabet[] = {'a', 'b', ' ', '1', '\r', '\n', '\r', '\n', '\0', '\x1a', '.'};
+    const unsigned SPARSENESS[] = {3, 30, 300};
+    for (int round = 0; round < 3000; ++round) {
+        std::string content;
+        std::size_t length = random() % 3000;
+        unsigned sparseness = SPARSENESS[random() % 3];
+        for (std::size_t i = 0; i < length; ++i) {
+            // Mostly letters, so that lines to skip come often.
+            char c = random() % sparseness ? 'x' : alphabet[random() % sizeof alphabet];
+            if (c == '\x1a' && random() % 4) c = 'z';
+            content += c;
+        }
+        std::size_t block = random() % 4 ? 1 + random() % 300 : TEXT_READER_BUFFER_SIZE;
+        fake_file(content, block);
+        open_text_reader(&reader, win::_open("C:\\x", 0));
+        Pieces got;
+        for (;;) {
+            std::size_t waiting;
+            const char* text = waiting_text(&reader, &waiting);
+            for (std::size_t i = 0; waiting && i < TEXT_READER_SLACK; ++i)
+                ASSERT_EQ(text[waiting + i], '\0') << "round " << round << ", piece " << got.size();
+            std::size_t raw = line_to_skip(text, waiting);
+            if (raw) {
+                std::string line(text, raw);
+                skip_text(&reader, raw);
+                if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0)
+                    line.replace(line.size() - 2, 2, "\n");
+                got.push_back(line);
+                continue;
+            }
+            bool holds_nul;
+            char* piece = take_text_piece(&reader, &raw, &holds_nul);
+            if (!piece) break;
+            std::string text_of_piece(piece, raw);
+            EXPECT_EQ(holds_nul, text_of_piece.find('\0') != std::string::npos)
+                << "round " << round << ", piece " << got.size();
+            if (text_of_piece.size() >= 2 && text_of_piece.compare(text_of_piece.size() - 2, 2, "\r\n") == 0)
+                text_of_piece.replace(text_of_piece.size() - 2, 2, "\n");
+            got.push_back(text_of_piece);
+        }
+        restore_platform();
+        ASSERT_EQ(got, model_pieces(content)) << "round " << round << ", blocks of " << block;
+    }
+}
+
 TEST(TextReader, LongFileCrossesTheBuffer) {
     std::string content;
     for (int i = 0; i < 20000; ++i) content += std::to_string(i) + " 1 2 3\r\n";
