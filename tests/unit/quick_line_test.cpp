@@ -3,6 +3,7 @@
 // update_extremes): the extremes table must come out the same to the byte,
 // with each classifier the processor runs, over station lines, awkward
 // tokens in every column, random bytes and reads cut at every offset.
+#include <cerrno>
 #include <cstring>
 #include <random>
 #include <string>
@@ -123,6 +124,36 @@ TEST(QuickLine, StationLines) {
         for (int round = 0; round < 300; ++round) {
             expect_same_extremes(station_lines(random, 1 + int(random() % 60)));
             if (::testing::Test::HasFatalFailure()) return;
+        }
+    });
+}
+
+// A Ctrl-Z ends the file: the lines after it are never offered, and no
+// read is made past the one that brought it, so a read that would fail
+// there is never met. The lines after it would change every slot.
+TEST(QuickLine, NothingIsReadAfterACtrlZ) {
+    with_each_classifier([] {
+        std::mt19937 random(26);
+        const std::string before = station_lines(random, 40);
+        const std::string wet = "9 2 2023 0 0 60.0 50 10.0 1000.0 90.0 99.0 0 0.0 300.0 300.0 3000.0 60.0\r\n";
+        std::string long_after;
+        while (long_after.size() < 2 * TEXT_READER_BUFFER_SIZE) long_after += wet;
+        for (const std::string& after : {wet, long_after}) {
+            for (std::size_t cut : {std::size_t(0), std::size_t(1), std::size_t(30)}) {
+                for (std::size_t block : {std::size_t(7), std::size_t(4096), std::size_t(1) << 16}) {
+                    SCOPED_TRACE("after the Ctrl-Z " + std::to_string(after.size()) + " bytes, cut " +
+                                 std::to_string(cut) + ", blocks of " + std::to_string(block));
+                    const std::string kept = before + after.substr(0, cut);
+                    ExtremesTable exact = exact_extremes(kept, block);
+                    fake_file(kept + "\x1a" + after, block, EIO);
+                    reset_extremes();
+                    open_text_reader(&reader, win::_open("C:\\x", 0));
+                    offer_data_lines(&reader);
+                    restore_platform();
+                    EXPECT_EQ(reader.read_error, 0);
+                    EXPECT_EQ(std::memcmp(&exact, &extremes, sizeof exact), 0);
+                }
+            }
         }
     });
 }
