@@ -482,10 +482,13 @@ __attribute__((noinline)) void settle_yearly_rain(PendingYearlyRain* pending) {
 }
 
 // Offers the plain data line at `text`; returns what offer_plain_line
-// returns. A rise of the yearly rain alone is left in `pending`.
-template <ByteClasses (*classify)(const char*), bool by_rank, bool vector_values>
+// returns. A rise of the yearly rain alone is left in `pending`. With
+// `avx2` the blanks are found by rank and the compared values read as one
+// vector; else the table finds the blanks and the values are converted.
+template <bool avx2>
 __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, std::size_t waiting,
                                                                   PendingYearlyRain* pending) {
+    constexpr ByteClasses (*classify)(const char*) = avx2 ? classify_avx2 : classify_sse2;
     // The blanks of the line's blocks, up to the first control byte, which
     // must end the line within what was read, as LF or CR LF, and leave it
     // short enough for one piece with its LF.
@@ -493,7 +496,7 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
     std::size_t length = 2 * CLASS_BLOCK;
     // Most lines end in their second block: both are classified at once
     // where both were read, and the search goes on only past them.
-    if constexpr (by_rank) {
+    if constexpr (avx2) {
         if (waiting > CLASS_BLOCK) {
             // The second block a half at a time: most lines end in its first.
             ByteClasses first = classify(text);
@@ -534,9 +537,9 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
     // blank at the end leaves the last token empty, which the full parse
     // reads as it does any, and that column is never converted here.
     std::size_t words = length / CLASS_BLOCK + 1;
-    if (by_rank && words <= 2) {
+    const std::uint64_t second_word = words == 2 ? blanks[1] : 0;
+    if (avx2 && words <= 2) {
         // Most lines: two words at most, tested at once.
-        std::uint64_t second_word = words == 2 ? blanks[1] : 0;
         if ((blanks[0] & blanks[0] << 1) | (second_word & (second_word << 1 | blanks[0] >> 63))) return 0;
     } else {
         std::uint64_t carry = 0;
@@ -551,16 +554,17 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
     const char* line = text;
     unsigned month;
     double yearlyrain = 0.0;
+    bool month_read = false;
     int could_change = -1;
     ReadTokens tokens;
-    if (by_rank && words <= 2 && first_word_blanks >= RANK_AFTER_YEARLY_RAIN) {
+    if (avx2 && words <= 2 && first_word_blanks >= RANK_AFTER_YEARLY_RAIN) {
         // Most lines have the blank before the yearly rain in their first
         // word: then the blanks wanted are found there by rank.
-        std::uint64_t second_word = words == 2 ? blanks[1] : 0;
         if (first_word_blanks + unsigned(__builtin_popcountll(second_word)) != COLUMNS - 1) return 0;
-        if constexpr (vector_values) {
+        if constexpr (avx2) {
             VectorPlaces places = read_vector_places_by_rank(blanks[0], second_word);
             if (!month_and_yearly_rain(line, places.month, places.yearlyrain, &month, &yearlyrain)) return 0;
+            month_read = true;
             could_change = vector_values_could_change(line, places.temperature_end, places.windspeed_end,
                                                       places.gustspeed_end, places.dailyrain_end);
         }
@@ -595,7 +599,7 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
 
     if (could_change < 0) {
         double temperature, windspeed, gustspeed, dailyrain;
-        if (!month_and_yearly_rain(line, tokens.month, tokens.yearlyrain, &month, &yearlyrain) ||
+        if (!(month_read || month_and_yearly_rain(line, tokens.month, tokens.yearlyrain, &month, &yearlyrain)) ||
             !station_decimal(token_start(line, tokens.temperature), token_end(line, tokens.temperature),
                              &temperature) ||
             !station_decimal(token_start(line, tokens.windspeed), token_end(line, tokens.windspeed),
@@ -611,7 +615,7 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
         if (pending->line) settle_yearly_rain(pending);
         text[length] = '\0';
         offer_line_fully(text);
-        if constexpr (vector_values) refresh_vector_bounds();
+        if constexpr (avx2) refresh_vector_bounds();
     } else if (yearlyrain > extremes.max_yearly_rain.yearlyrain) {
         extremes.max_yearly_rain.yearlyrain = yearlyrain;
         pending->line = text;
@@ -623,15 +627,15 @@ __attribute__((always_inline)) inline std::size_t take_plain_line(char* text, st
 // The plain data lines from `text` on, one after another, up to the first
 // that is not one or, when `just_one`, after the first. Returns the bytes
 // they take, each with its line end. Every slot is whole on return.
-template <ByteClasses (*classify)(const char*), bool by_rank, bool vector_values>
+template <bool avx2>
 __attribute__((always_inline)) inline std::size_t offer_plain_lines_by(char* text, std::size_t waiting,
                                                                        bool just_one) {
     PendingYearlyRain pending = {nullptr, 0};
     std::size_t taken = 0;
-    if constexpr (vector_values) refresh_vector_bounds();
+    if constexpr (avx2) refresh_vector_bounds();
     for (;;) {
         std::size_t raw =
-            take_plain_line<classify, by_rank, vector_values>(text + taken, waiting - taken, &pending);
+            take_plain_line<avx2>(text + taken, waiting - taken, &pending);
         taken += raw;
         if (raw == 0 || just_one) break;
     }
@@ -640,14 +644,14 @@ __attribute__((always_inline)) inline std::size_t offer_plain_lines_by(char* tex
 }
 
 std::size_t offer_plain_lines_sse2(char* text, std::size_t waiting, bool just_one) {
-    return offer_plain_lines_by<classify_sse2, false, false>(text, waiting, just_one);
+    return offer_plain_lines_by<false>(text, waiting, just_one);
 }
 
 // Flattened, so that the AVX2 classifier is inlined where AVX2 is on; the
 // bit instructions make the token search and the conversions shorter.
 __attribute__((target("avx2,bmi,bmi2,popcnt"), flatten)) std::size_t offer_plain_lines_avx2(
     char* text, std::size_t waiting, bool just_one) {
-    return offer_plain_lines_by<classify_avx2, true, true>(text, waiting, just_one);
+    return offer_plain_lines_by<true>(text, waiting, just_one);
 }
 
 
