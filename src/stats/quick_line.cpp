@@ -654,7 +654,6 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), flatten)) std::size_t offer_plain
     return offer_plain_lines_by<true>(text, waiting, just_one);
 }
 
-
 std::size_t (*offer_plain_lines_in_use)(char*, std::size_t, bool) = offer_plain_lines_sse2;
 
 // The best path, chosen once before the program starts.
@@ -675,7 +674,6 @@ std::size_t offer_plain_line(char* text, std::size_t waiting) {
 std::size_t offer_plain_lines(char* text, std::size_t waiting) {
     return offer_plain_lines_in_use(text, waiting, false);
 }
-
 
 void offer_data_lines(TextReader* reader) {
     for (;;) {

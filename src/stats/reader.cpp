@@ -32,7 +32,6 @@ const ColumnWord COLUMN_WORDS[17] = {
     {"heatindex", 9},
 };
 
-
 // The header line is read into this as fgets would; data lines are read
 // where the reader holds them, in the same pieces.
 static_assert(LINE_BUFFER_SIZE == TEXT_READER_LONGEST_PIECE + 1,
