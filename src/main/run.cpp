@@ -7,6 +7,7 @@
 
 #include "../discovery/discovery.h"
 #include "../platform/console.h"
+#include "../platform/platform.h"
 #include "../stats/numbers.h"
 #include "../stats/observation.h"
 
@@ -89,7 +90,10 @@ int run_main(int argc, char** argv) {
     }
     sort_log_files();
     console_print("filespec: %s, %u found\n", file_spec, unsigned(log_file_count));
-    if (log_file_count == 0) return 0;
+    if (log_file_count == 0) {
+        win::note_missing_folder(directory_prefix);
+        return 0;
+    }
     for (LogFileEntry* entry = log_file_list; entry; entry = entry->next) {
         if (process_log_file(entry->name) != 0) console_print("error: %s\n", entry->name);
     }

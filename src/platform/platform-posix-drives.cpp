@@ -4,6 +4,7 @@
 // found in it.
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -218,3 +219,23 @@ int open_host_file(const char* path, int flags) {
 }
 
 }  // namespace posix
+
+namespace win {
+
+void note_missing_folder(const char* folder) {
+    posix::ErrnoKept kept;
+    char host[posix::HOST_PATH_CAPACITY];
+    struct stat status;
+    const char* advice = "set WINEPREFIX to the station's Wine prefix";
+    if (posix::host_path_of(folder, host) != 0) {
+        std::fprintf(stderr, "stalvik: no log folder at %s, on no drive of the Wine prefix; %s\n",
+                     folder, advice);
+        return;
+    }
+    if (stat(host, &status) == 0 && S_ISDIR(status.st_mode)) return;
+    std::size_t length = std::strlen(host);
+    if (length > 1 && host[length - 1] == '/') host[length - 1] = '\0';
+    std::fprintf(stderr, "stalvik: no log folder at %s; %s\n", host, advice);
+}
+
+}  // namespace win

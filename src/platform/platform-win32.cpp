@@ -106,4 +106,6 @@ const FileSystem native_file_system = {
 
 FileSystem file_system = native_file_system;
 
+void note_missing_folder(const char*) {}
+
 }  // namespace win
