@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "stats/data_line.h"
 #include "stats/observation.h"
 #include "stats/quick_line.h"
 
@@ -49,7 +50,7 @@ void offer_one_plain_line(benchmark::State& state) {
     reset_extremes();
     std::size_t next = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(offer_plain_line(lines[next], lengths[next] + 2));
+        benchmark::DoNotOptimize(offer_quick_line(lines[next], lengths[next] + 2));
         // A line that changed a slot had its CR cleared for the full parse.
         lines[next][lengths[next]] = '\r';
         next = (next + 1) & 7;

@@ -11,9 +11,10 @@
 
 #include "support/fuzz_text.h"
 
+#include "stats/data_line.h"
 #include "stats/observation.h"
 #include "stats/quick_line.h"
-#include "support/plain_line.h"
+#include "support/reference_line.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void compare_quick_with_exact(const std::uint8_t* data, std::size_t size) {
     std::memset(waiting, 0, sizeof waiting);
     std::memcpy(waiting, data, length);
     ExtremesTable before = extremes;
-    std::size_t raw = offer_plain_line(waiting, length);
+    std::size_t raw = offer_quick_line(waiting, length);
     if (raw == 0) return;
     if (raw > length || data[raw - 1] != '\n') std::abort();
     ExtremesTable quick = extremes;
@@ -51,7 +52,7 @@ void compare_quick_run_with_exact(const std::uint8_t* data, std::size_t size) {
     std::memset(run_text, 0, sizeof run_text);
     std::memcpy(run_text, data, length);
     ExtremesTable before = extremes;
-    std::size_t taken = offer_plain_lines(run_text, length);
+    std::size_t taken = offer_quick_lines(run_text, length);
     if (taken > length) std::abort();
     ExtremesTable quick = extremes;
     extremes = before;
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ObservationRecord record;
     std::memset(&record, 0x5A, sizeof record);
     parse_data_line(line, &record);
-    ObservationRecord plain = plain_parse(line);
+    ObservationRecord plain = reference_parse(line);
     if (std::memcmp(&record, &plain, sizeof record) != 0) std::abort();
 
     update_extremes(record);
@@ -118,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(minimum > 1.0 && minimum <= 1000.0)) std::abort();
 
     // Once with each classifier the processor has.
-    use_byte_classifier(size % 2 ? CLASSIFIER_SSE2 : CLASSIFIER_BEST);
+    use_quick_path_instance(size % 2 ? QUICK_PATH_SSE2 : QUICK_PATH_BEST);
     compare_quick_with_exact(data, size);
     static const ExtremesTable middle = middle_table();
     ExtremesTable saved = extremes;

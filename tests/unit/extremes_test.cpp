@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_platform.h"
+#include "support/fake_platform.h"
 #include "stats/observation.h"
 
 namespace {

@@ -12,8 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "awkward_tokens.h"
-#include "fake_platform.h"
+#include "support/fake_platform.h"
 #include "platform/platform.h"
+#include "stats/data_line.h"
 #include "stats/observation.h"
 #include "stats/quick_line.h"
 #include "stats/text_reader.h"
@@ -67,13 +68,13 @@ void expect_same_extremes(const std::string& content, std::size_t block = 1 << 1
 // Runs `test` once with each classifier this processor has.
 template <typename Test>
 void with_each_classifier(Test test) {
-    for (ByteClassifier wanted : {CLASSIFIER_SSE2, CLASSIFIER_AVX2}) {
-        if (use_byte_classifier(wanted) != wanted) continue;
-        SCOPED_TRACE(wanted == CLASSIFIER_SSE2 ? "SSE2" : "AVX2");
+    for (QuickPathInstance wanted : {QUICK_PATH_SSE2, QUICK_PATH_AVX2}) {
+        if (use_quick_path_instance(wanted) != wanted) continue;
+        SCOPED_TRACE(wanted == QUICK_PATH_SSE2 ? "SSE2" : "AVX2");
         test();
         if (::testing::Test::HasFatalFailure()) break;
     }
-    use_byte_classifier(CLASSIFIER_BEST);
+    use_quick_path_instance(QUICK_PATH_BEST);
 }
 
 // A decimal as stations write it, one or two digits after the point.
@@ -254,7 +255,7 @@ struct LineCase {
     const char* title;
     const char* text;
     std::size_t waiting;  // 0 for the whole text
-    std::size_t taken;    // what offer_plain_line returns
+    std::size_t taken;    // what offer_quick_line returns
 };
 
 const char PLAIN[] = "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1";
@@ -316,7 +317,7 @@ TEST(QuickLine, WhichLinesAreTaken) {
             std::memcpy(text, c.text, length);
             std::size_t waiting = c.waiting ? c.waiting : length;
             reset_extremes();
-            EXPECT_EQ(offer_plain_line(text, waiting), c.taken) << c.title;
+            EXPECT_EQ(offer_quick_line(text, waiting), c.taken) << c.title;
         }
     });
 }
@@ -331,7 +332,7 @@ TEST(QuickLine, DoubledBlankAtEveryOffset) {
             line += "25.1\r\n";
             char buffer[400] = {};
             std::memcpy(buffer, line.data(), line.size());
-            EXPECT_EQ(offer_plain_line(buffer, line.size()), 0u) << line;
+            EXPECT_EQ(offer_quick_line(buffer, line.size()), 0u) << line;
             expect_same_extremes(line);
         }
     });
@@ -399,7 +400,7 @@ TEST(QuickLine, BlanksAroundTheValuesInEitherBlock) {
             char buffer[400] = {};
             std::memcpy(buffer, line.data(), line.size());
             reset_extremes();
-            EXPECT_EQ(offer_plain_line(buffer, line.size()), line.size()) << line;
+            EXPECT_EQ(offer_quick_line(buffer, line.size()), line.size()) << line;
             expect_same_extremes(line + higher);
             if (::testing::Test::HasFatalFailure()) return;
         }
@@ -412,13 +413,13 @@ TEST(QuickLine, LongestPlainLine) {
     with_each_classifier([] {
         for (std::size_t extra = 0; extra < 4; ++extra) {
             std::string line = "5 3 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 ";
-            line += std::string(LONGEST_PLAIN_LINE - line.size() - 2 + extra, '7') + ".5";
-            ASSERT_EQ(line.size(), LONGEST_PLAIN_LINE + extra);
+            line += std::string(LONGEST_QUICK_LINE - line.size() - 2 + extra, '7') + ".5";
+            ASSERT_EQ(line.size(), LONGEST_QUICK_LINE + extra);
             std::string text = line + "\r\n";
-            char buffer[LONGEST_PLAIN_LINE + 200] = {};
+            char buffer[LONGEST_QUICK_LINE + 200] = {};
             std::memcpy(buffer, text.data(), text.size());
             reset_extremes();
-            EXPECT_EQ(offer_plain_line(buffer, text.size()), extra == 0 ? text.size() : 0u) << extra;
+            EXPECT_EQ(offer_quick_line(buffer, text.size()), extra == 0 ? text.size() : 0u) << extra;
             expect_same_extremes(text + text);
         }
     });

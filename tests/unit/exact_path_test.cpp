@@ -9,18 +9,19 @@
 #include <gtest/gtest.h>
 
 #include "awkward_tokens.h"
-#include "fake_platform.h"
+#include "support/fake_platform.h"
 #include "platform/platform.h"
+#include "stats/data_line.h"
 #include "stats/observation.h"
 #include "stats/text_reader.h"
-#include "support/plain_line.h"
+#include "support/reference_line.h"
 
 namespace {
 
 void expect_same_parse(const std::string& line) {
     ObservationRecord quick;
     parse_data_line(line.c_str(), &quick);
-    ObservationRecord plain = plain_parse(line.c_str());
+    ObservationRecord plain = reference_parse(line.c_str());
     ASSERT_EQ(std::memcmp(&quick, &plain, sizeof quick), 0) << '"' << line << '"';
 }
 
