@@ -38,7 +38,7 @@ void parse_and_offer_one_line(benchmark::State& state) {
 
 BENCHMARK(parse_and_offer_one_line);
 
-void offer_one_plain_line(benchmark::State& state) {
+void offer_one_quick_line(benchmark::State& state) {
     // Each line with its CR LF and the cleared slack the reader keeps.
     char lines[8][400] = {};
     std::size_t lengths[8];
@@ -58,7 +58,7 @@ void offer_one_plain_line(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(offer_one_plain_line);
+BENCHMARK(offer_one_quick_line);
 
 }  // namespace
 

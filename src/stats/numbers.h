@@ -1,6 +1,6 @@
 // Number conversions of log values and options, equal to the C runtime's
 // atoi and strtod for the same text, but quick for the short decimals that
-// fill a station's logs. The quick paths are inline, since they run
+// fill a station's logs. The short conversions are inline, since they run
 // seventeen times a line; whatever they do not take goes to the full
 // conversions in numbers.cpp. Three parts of the program include it: the
 // log reader here (data lines), discovery (the month and year that begin a
@@ -21,7 +21,7 @@ double parse_real_fully(const char* text, const char** end);
 inline bool is_decimal(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
 // A minus, if any, and the run of decimal digits after it, shared by the
-// quick conversions: `start` is the first digit, `end` the position after
+// short conversions: `start` is the first digit, `end` the position after
 // the run (null when no digit starts it) and `value` the run's value. A
 // run too long wraps round; the callers refuse it by its length.
 struct DigitRun {

@@ -232,7 +232,7 @@ constexpr TokenStartTable make_token_start_table() {
 
 constexpr TokenStartTable TOKEN_STARTS_AFTER_BLANKS = make_token_start_table();
 // Eight bytes of eight: the offset of the next byte of the mask, for each
-// start in a word.
+// start in eight bytes.
 constexpr std::uint64_t EIGHTS = 0x0808080808080808ull;
 
 // Room for the token starts of a quick line: single blanks are at most
@@ -420,6 +420,155 @@ inline std::int64_t key_to_pass(double bound) {
 inline std::int64_t key_to_stay_under(double bound) {
     std::int64_t tenths = tenths_up_to(bound, true) + 1;
     return tenths > HIGHEST_TENTHS ? INT64_MAX : key_of_tenths(tenths);
+}
+
+// The four values compared on every line, one to a lane of a vector:
+// the temperature, the wind, the gust and the daily rain.
+constexpr std::size_t VECTOR_VALUES = 4;
+
+// What the four keys are compared with, lane by lane: a key above `above`,
+// or above `floor` and below `below`, is of a value that changes a slot.
+// Made from the extremes whenever they may have changed (in quick_line.cpp);
+// loaded without
+// alignment, which the Windows stack does not keep for 32-byte vectors.
+struct VectorBounds {
+    std::int64_t above[VECTOR_VALUES];
+    std::int64_t floor[VECTOR_VALUES];
+    std::int64_t below[VECTOR_VALUES];
+};
+
+// Returns the vector bounds of `bounds`; only the temperature has a
+// minimum, the other lanes' floors are never passed.
+inline VectorBounds make_vector_bounds(const ExtremesBounds& bounds) {
+    return {{key_to_pass(bounds.max_temperature), key_to_pass(bounds.max_wind_average),
+             key_to_pass(bounds.max_gust), key_to_pass(bounds.max_daily_rain)},
+            {key_to_pass(MIN_TEMPERATURE_FLOOR), INT64_MAX, INT64_MAX, INT64_MAX},
+            {key_to_stay_under(bounds.min_temperature), 0, 0, 0}};
+}
+
+// Returns the eight bytes that end at `end`, the last one highest.
+inline std::uint64_t eight_bytes_before(const char* end) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, end - 8, sizeof bytes);
+    return bytes;
+}
+
+// Byte masks of a lane of eight bytes that ends with a token: the point
+// of one decimal, the bytes that must be digits around it, and where a
+// minus may lead. A lane with no blank in its first byte holds a token of
+// eight or more bytes, which the scalar conversion takes.
+constexpr std::uint64_t lane_bytes(unsigned first, unsigned last) {
+    return (~std::uint64_t(0) >> (8 * (7 - last))) & (~std::uint64_t(0) << (8 * first));
+}
+// The lane's byte of the point, and its last one, of the tenth.
+constexpr unsigned LANE_POINT_BYTE = 6, LANE_LAST_BYTE = 7;
+constexpr std::uint64_t LANE_POINT = lane_bytes(LANE_POINT_BYTE, LANE_POINT_BYTE);
+constexpr std::uint64_t LANE_AROUND_POINT = lane_bytes(LANE_POINT_BYTE - 1, LANE_LAST_BYTE);
+constexpr std::uint64_t LANE_DIGITS =
+    lane_bytes(1, LANE_POINT_BYTE - 1) | lane_bytes(LANE_LAST_BYTE, LANE_LAST_BYTE);
+constexpr std::uint64_t LANE_MINUS = lane_bytes(1, LANE_POINT_BYTE - 2);
+
+// The vector path's constants, four lanes of each: its instructions read
+// them from memory, which costs no instruction of its own, where a
+// constant the compiler can see would be built anew in a register on
+// every line. They are read through a pointer the compiler cannot see
+// through (vector_constants_in_memory).
+struct VectorConstants {
+    std::uint64_t blanks[VECTOR_VALUES], zeros[VECTOR_VALUES], nines[VECTOR_VALUES],
+        minus_signs[VECTOR_VALUES], points[VECTOR_VALUES], all_bits[VECTOR_VALUES];
+    std::uint64_t lane_points[VECTOR_VALUES], lanes_around_point[VECTOR_VALUES], lane_digits[VECTOR_VALUES],
+        lane_minus[VECTOR_VALUES];
+    // Each lane's bytes the other way round; bytes are picked within each
+    // half of the vector.
+    std::uint64_t reversed[VECTOR_VALUES];
+};
+
+// Returns `byte` in every byte of a lane.
+constexpr std::uint64_t every_byte(unsigned char byte) { return 0x0101010101010101ull * byte; }
+
+// Returns the vector path's constants.
+constexpr VectorConstants make_vector_constants() {
+    VectorConstants constants{};
+    for (std::size_t lane = 0; lane < VECTOR_VALUES; ++lane) {
+        constants.blanks[lane] = every_byte(' ');
+        constants.zeros[lane] = every_byte('0');
+        constants.nines[lane] = every_byte(9);
+        constants.minus_signs[lane] = every_byte('-');
+        constants.points[lane] = every_byte('.');
+        constants.all_bits[lane] = ~std::uint64_t(0);
+        constants.lane_points[lane] = LANE_POINT;
+        constants.lanes_around_point[lane] = LANE_AROUND_POINT;
+        constants.lane_digits[lane] = LANE_DIGITS;
+        constants.lane_minus[lane] = LANE_MINUS;
+        constants.reversed[lane] = lane % 2 ? 0x08090A0B0C0D0E0Full : 0x0001020304050607ull;
+    }
+    return constants;
+}
+
+constexpr VectorConstants VECTOR_CONSTANTS = make_vector_constants();
+
+// Returns VECTOR_CONSTANTS, by way of an empty assembler statement that
+// hides from the compiler what they hold.
+inline const VectorConstants* vector_constants_in_memory() {
+    const VectorConstants* constants = &VECTOR_CONSTANTS;
+    __asm__("" : "+r"(constants));
+    return constants;
+}
+
+// Returns the four lanes at `lanes`.
+__attribute__((target("avx2"))) inline __m256i vector_constant(const std::uint64_t* lanes) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
+}
+
+// Returns the four keys at `keys`.
+__attribute__((target("avx2"))) inline __m256i vector_keys(const std::int64_t* keys) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys));
+}
+
+// Returns 1 when one of the four values ending at the given places could
+// change a slot, 0 when none can, and -1 when one of their tokens is not
+// a decimal of one to five digits, a point and one digit, with perhaps
+// a minus, in at most seven bytes: the scalar conversion then takes them.
+// Each token is read as the eight bytes that end with it, right-aligned in
+// its lane; the highest blank of the lane is the one before it. The values
+// are compared by their keys with `bounds`.
+__attribute__((target("avx2"))) inline int vector_values_could_change(
+    const char* line, std::size_t temperature_end, std::size_t windspeed_end, std::size_t gustspeed_end,
+    std::size_t dailyrain_end, const VectorBounds* bounds) {
+    const __m256i bytes = _mm256_set_epi64x(std::int64_t(eight_bytes_before(line + dailyrain_end)),
+                                            std::int64_t(eight_bytes_before(line + gustspeed_end)),
+                                            std::int64_t(eight_bytes_before(line + windspeed_end)),
+                                            std::int64_t(eight_bytes_before(line + temperature_end)));
+    const VectorConstants* constants = vector_constants_in_memory();
+    // The token: the bytes above the lane's highest blank.
+    __m256i below_token = _mm256_cmpeq_epi8(bytes, vector_constant(constants->blanks));
+    below_token = _mm256_or_si256(below_token, _mm256_srli_epi64(below_token, 8));
+    below_token = _mm256_or_si256(below_token, _mm256_srli_epi64(below_token, 16));
+    below_token = _mm256_or_si256(below_token, _mm256_srli_epi64(below_token, 32));
+    const __m256i token = _mm256_andnot_si256(below_token, vector_constant(constants->all_bits));
+    const __m256i lead = _mm256_andnot_si256(_mm256_slli_epi64(token, 8), token);
+    const __m256i values = _mm256_sub_epi8(bytes, vector_constant(constants->zeros));
+    const __m256i digits =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(values, vector_constant(constants->nines)), values);
+    const __m256i minus =
+        _mm256_and_si256(_mm256_cmpeq_epi8(bytes, vector_constant(constants->minus_signs)), lead);
+    __m256i good = _mm256_and_si256(digits, vector_constant(constants->lane_digits));
+    good =
+        _mm256_or_si256(good, _mm256_and_si256(_mm256_cmpeq_epi8(bytes, vector_constant(constants->points)),
+                                               vector_constant(constants->lane_points)));
+    good = _mm256_or_si256(good, _mm256_and_si256(minus, vector_constant(constants->lane_minus)));
+    const __m256i wanted = _mm256_or_si256(token, vector_constant(constants->lanes_around_point));
+    const __m256i bad = _mm256_andnot_si256(good, wanted);
+    if (!_mm256_testz_si256(bad, bad)) return -1;
+
+    const __m256i keys =
+        _mm256_shuffle_epi8(_mm256_blendv_epi8(vector_constant(constants->zeros), bytes, token),
+                            vector_constant(constants->reversed));
+    const __m256i above = _mm256_cmpgt_epi64(keys, vector_keys(bounds->above));
+    const __m256i between = _mm256_and_si256(_mm256_cmpgt_epi64(keys, vector_keys(bounds->floor)),
+                                             _mm256_cmpgt_epi64(vector_keys(bounds->below), keys));
+    const __m256i changing = _mm256_or_si256(above, between);
+    return !_mm256_testz_si256(changing, changing);
 }
 
 #endif

@@ -22,11 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t code = test_header(line);
     if (code > 17) std::abort();
     const char* p = line;
-    std::uint32_t plain = 0;
-    for (std::uint32_t i = 0; i < 17 && !plain; ++i) {
+    std::uint32_t reference = 0;
+    for (std::uint32_t i = 0; i < 17 && !reference; ++i) {
         if (i) p = reference_next_token(p);
-        if (std::strncmp(p, words[i], std::strlen(words[i])) != 0) plain = i + 1;
+        if (std::strncmp(p, words[i], std::strlen(words[i])) != 0) reference = i + 1;
     }
-    if (code != plain) std::abort();
+    if (code != reference) std::abort();
     return 0;
 }

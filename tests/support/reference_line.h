@@ -1,6 +1,7 @@
-// The plain way to read log lines, to hold the quick one against: the
-// pieces that text mode and fgets make of a file, and a data line read
-// with strtod and a saturating atoi, column by column as the format reads.
+// The reference reading of log lines, the simplest one, to hold the exact
+// path against: the pieces that text mode and fgets make of a file, and a
+// data line read with strtod and a saturating atoi, column by column as
+// the format reads.
 #ifndef STALVIK_TESTS_REFERENCE_LINE_H
 #define STALVIK_TESTS_REFERENCE_LINE_H
 
