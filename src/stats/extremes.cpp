@@ -1,6 +1,9 @@
 // The extremes tracker: six slots, each a whole copy of the line on which
 // its extreme was reached, and the report. Comparisons are strict, so ties
-// go to the first line read, and a NaN never qualifies.
+// go to the first line read, and a NaN never qualifies. The six rules are
+// here alone: the quick path asks for the bounds they set and for their
+// verdict on a line's values, and raises and settles the yearly rain
+// through them, so that it names no field of the table.
 #include <cstdio>
 #include <cstring>
 
