@@ -100,13 +100,21 @@ __attribute__((always_inline)) inline bool has_doubled_blank(const std::uint64_t
     return false;
 }
 
-// Returns whether the line starts with a blank, and drops that blank from
-// `blanks`: every blank left ends the token before it. With single blanks
-// the blank after token k (from 0) is then the blank of rank k, its
+// Returns the bits of the blanks that end a token: those that follow a
+// byte that is not a blank. `after_token` is 1 when the byte before the
+// mask (the last of the mask before) is a token's, 0 at the line's start.
+inline std::uint64_t ends_token(std::uint64_t blanks, std::uint64_t after_token) {
+    return blanks & (~blanks << 1 | after_token);
+}
+
+// Returns whether the line starts with a blank, and keeps in the first of
+// `blanks` only the blanks that end a token: every blank but a leading one,
+// as a quick line has single blanks, so the later masks stay as they are.
+// The blank after token k (from 0) is then the blank of rank k, its
 // separator, and token k + 1 starts right after it.
 __attribute__((always_inline)) inline std::size_t take_leading_blank(std::uint64_t* blanks) {
     std::size_t lead = std::size_t(blanks[0] & 1);
-    blanks[0] &= ~std::uint64_t(1);
+    blanks[0] = ends_token(blanks[0], 0);
     return lead;
 }
 

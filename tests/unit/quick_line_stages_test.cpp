@@ -125,6 +125,17 @@ TEST(QuickLineStages, HasDoubledBlank) {
     }
 }
 
+TEST(QuickLineStages, EndsToken) {
+    // Blanks at 0, 2, 4 and 5: the one at 5 follows a blank, and the one
+    // at 0 a token only when the mask before ends in one.
+    EXPECT_EQ(ends_token(0b0110100, 0), 0b0010100u);
+    EXPECT_EQ(ends_token(0b0110101, 0), 0b0010100u);
+    EXPECT_EQ(ends_token(0b0110101, 1), 0b0010101u);
+    EXPECT_EQ(ends_token(~std::uint64_t(0), 0), 0u);
+    EXPECT_EQ(ends_token(~std::uint64_t(0), 1), 1u);
+    EXPECT_EQ(ends_token(0, 1), 0u);
+}
+
 TEST(QuickLineStages, TakeLeadingBlank) {
     std::uint64_t with_lead[LINE_MASKS] = {0b101, 1};
     EXPECT_EQ(take_leading_blank(with_lead), 1u);
@@ -372,7 +383,7 @@ TEST(QuickLineStages, KeyBoundsAgreeWithTheValues) {
     }
     for (double bound : bounds) {
         std::int64_t pass = key_to_pass(bound), under = key_to_stay_under(bound);
-        std::int64_t near = std::int64_t(bound * 10.0);
+        std::int64_t near = bound * 10.0 < double(HIGHEST_TENTHS) ? std::int64_t(bound * 10.0) : HIGHEST_TENTHS;
         std::vector<std::int64_t> tried;
         for (std::int64_t t = near - 3; t <= near + 3; ++t) tried.push_back(t);
         for (int i = 0; i < 20; ++i) tried.push_back(std::int64_t(random() % (HIGHEST_TENTHS + 1)));
