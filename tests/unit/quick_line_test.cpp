@@ -159,6 +159,16 @@ TEST(QuickLine, NothingIsReadAfterACtrlZ) {
     });
 }
 
+// The quick path follows the table through a reset: after a run whose
+// slots ended high but for the temperature, which stayed at its start,
+// lower values count again.
+TEST(QuickLine, BoundsFollowTheTableThroughAReset) {
+    with_each_instance([] {
+        expect_same_extremes("1 8 2023 0 0 -5.0 50 1.0 1000.0 50.0 60.0 0 0.0 70.0 0.0 0.0 -5.0\r\n");
+        expect_same_extremes("2 8 2023 0 0 -4.0 50 1.0 1000.0 5.0 6.0 0 0.0 7.0 0.0 0.0 -4.0\r\n");
+    });
+}
+
 // Lines that set the slots between the values of the base line below, or
 // above them (yearly rain of March included), so that a value misread by
 // either path changes what the line does to a slot.
