@@ -249,6 +249,9 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), flatten)) std::size_t offer_quick
     return offer_quick_lines_by<true>(text, waiting, just_one);
 }
 
+// No instance: every line goes by the exact path.
+std::size_t offer_no_quick_lines(char*, std::size_t, bool) { return 0; }
+
 std::size_t (*offer_quick_lines_in_use)(char*, std::size_t, bool) = offer_quick_lines_sse2;
 
 // The best instance, chosen once before the program starts.
@@ -257,6 +260,10 @@ const QuickPathInstance STARTING_INSTANCE = use_quick_path_instance(QUICK_PATH_B
 }  // namespace
 
 QuickPathInstance use_quick_path_instance(QuickPathInstance wanted) {
+    if (wanted == QUICK_PATH_NONE) {
+        offer_quick_lines_in_use = offer_no_quick_lines;
+        return QUICK_PATH_NONE;
+    }
     bool avx2 = wanted != QUICK_PATH_SSE2 && processor_has_avx2();
     offer_quick_lines_in_use = avx2 ? offer_quick_lines_avx2 : offer_quick_lines_sse2;
     return avx2 ? QUICK_PATH_AVX2 : QUICK_PATH_SSE2;

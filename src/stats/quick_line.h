@@ -30,14 +30,14 @@ std::size_t offer_quick_line(char* text, std::size_t waiting);
 // not one. Any line's end may be overwritten with a NUL.
 std::size_t offer_quick_lines(char* text, std::size_t waiting);
 
-// The instances of the quick path, one for each kind of processor it is
-// built for. QUICK_PATH_NONE: this processor has none, and every line
-// takes the exact path.
+// The instances of the quick path, one for each kind of x86-64 processor
+// it is built for; with QUICK_PATH_NONE every line takes the exact path.
 enum QuickPathInstance { QUICK_PATH_SSE2 = 0, QUICK_PATH_AVX2 = 1, QUICK_PATH_BEST = 2, QUICK_PATH_NONE = 3 };
 
 // Puts the instance `wanted` in use; QUICK_PATH_BEST takes AVX2 where
 // the processor has it, as the program does when it starts. Returns the
-// one now in use: SSE2 when AVX2 was asked for and is not there.
+// one now in use: SSE2 when AVX2 was asked for and is not there, and
+// QUICK_PATH_NONE on any processor but x86-64, which has no instance.
 QuickPathInstance use_quick_path_instance(QuickPathInstance wanted);
 
 #endif

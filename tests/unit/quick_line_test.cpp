@@ -5,6 +5,7 @@
 // tokens in every column, random bytes and reads cut at every offset.
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,16 +66,29 @@ void expect_same_extremes(const std::string& content, std::size_t block = 1 << 1
     }
 }
 
-// Runs `test` once with each instance of the quick path this processor has.
+// Runs `test` once with each instance of `instances` this processor has.
 template <typename Test>
-void with_each_instance(Test test) {
-    for (QuickPathInstance wanted : {QUICK_PATH_SSE2, QUICK_PATH_AVX2}) {
+void with_each_of(std::initializer_list<QuickPathInstance> instances, Test test) {
+    for (QuickPathInstance wanted : instances) {
         if (use_quick_path_instance(wanted) != wanted) continue;
-        SCOPED_TRACE(wanted == QUICK_PATH_SSE2 ? "SSE2" : "AVX2");
+        SCOPED_TRACE(wanted == QUICK_PATH_SSE2 ? "SSE2" : wanted == QUICK_PATH_AVX2 ? "AVX2" : "none");
         test();
         if (::testing::Test::HasFatalFailure()) break;
     }
     use_quick_path_instance(QUICK_PATH_BEST);
+}
+
+// Runs `test` once with each instance of the quick path this processor
+// has, and once with none, the exact path alone, as on other processors.
+template <typename Test>
+void with_each_instance(Test test) {
+    with_each_of({QUICK_PATH_SSE2, QUICK_PATH_AVX2, QUICK_PATH_NONE}, test);
+}
+
+// Runs `test` once with each instance that takes lines.
+template <typename Test>
+void with_each_quick_instance(Test test) {
+    with_each_of({QUICK_PATH_SSE2, QUICK_PATH_AVX2}, test);
 }
 
 // A decimal as stations write it, one or two digits after the point.
@@ -318,7 +332,7 @@ const LineCase LINE_CASES[] = {
 };
 
 TEST(QuickLine, WhichLinesAreTaken) {
-    with_each_instance([] {
+    with_each_quick_instance([] {
         for (const LineCase& c : LINE_CASES) {
             // The bytes after those waiting may be anything: here the rest
             // of the line, which has not been read.
@@ -335,7 +349,7 @@ TEST(QuickLine, WhichLinesAreTaken) {
 // A doubled blank at every offset of the first two blocks, in a line of
 // 16 tokens, so that the blanks' count alone would not tell it.
 TEST(QuickLine, DoubledBlankAtEveryOffset) {
-    with_each_instance([] {
+    with_each_quick_instance([] {
         for (std::size_t width = 1; width < 120; ++width) {
             std::string line = std::string(width, '1') + " 3 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 ";
             line.replace(line.find(" 61 "), 4, "  ");
@@ -402,7 +416,7 @@ TEST(QuickLine, ComparedValuesOfEveryWidth) {
 // rain just past it, then the yearly rain's own, and so on. Each line is
 // taken whole, and a second one, higher in every compared value, after it.
 TEST(QuickLine, BlanksAroundTheValuesInEitherBlock) {
-    with_each_instance([] {
+    with_each_quick_instance([] {
         for (std::size_t width = 1; width < 80; ++width) {
             std::string day(width, '1');
             std::string line = day + " 3 2 1 0 24.5 6 1.4 9.7 3.1 7.4 2 0.0 1.2 1.4 31.6 2.1\r\n";
@@ -419,8 +433,8 @@ TEST(QuickLine, BlanksAroundTheValuesInEitherBlock) {
 
 // The longest line the quick path takes, and one character more, with the
 // slots changed by both so that the whole record is compared.
-TEST(QuickLine, LongestPlainLine) {
-    with_each_instance([] {
+TEST(QuickLine, LongestQuickLine) {
+    with_each_quick_instance([] {
         for (std::size_t extra = 0; extra < 4; ++extra) {
             std::string line = "5 3 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 ";
             line += std::string(LONGEST_QUICK_LINE - line.size() - 2 + extra, '7') + ".5";
