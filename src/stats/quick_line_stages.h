@@ -2,9 +2,10 @@
 // inlines into its per-processor instances, and that the tests call one by
 // one: a line classified into its masks, its line end, the blanks between
 // its tokens, the places of the tokens read (by rank or by table), and
-// their values (by scalar conversion or, in quick_line.cpp, by vector
-// keys). What a line must be for the quick path to take it is defined at
-// the top of quick_line.cpp.
+// their values (by scalar conversion, or compared as vector keys). What a
+// line must be for the quick path to take it, and why the keys compare
+// exactly, is set out at the top of quick_line.cpp; the offer of a line,
+// which reads and changes the extremes, is there too.
 #ifndef STALVIK_QUICK_LINE_STAGES_H
 #define STALVIK_QUICK_LINE_STAGES_H
 
