@@ -1,7 +1,7 @@
 // The exact path of a log line: the header test, and a data line parsed
 // column by column into an ObservationRecord, as the C runtime's atoi and
-// strtod read each value. It is the reference the quick path must match
-// to the byte. It calls nothing else of the log reader.
+// strtod read each value. The quick path must match it to the byte. It
+// calls nothing else of the log reader.
 #ifndef STALVIK_DATA_LINE_H
 #define STALVIK_DATA_LINE_H
 

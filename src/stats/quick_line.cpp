@@ -1,14 +1,15 @@
-// The quick path for data lines. The exact path (parse_data_line, then
-// update_extremes) is the reference: for every line the quick path takes,
-// the extremes table ends up the same to the byte as by the exact path.
+// The quick path for data lines. It answers to the exact path
+// (parse_data_line, then update_extremes): for every line the quick path
+// takes, the extremes table ends up the same to the byte as by the exact
+// path.
 //
 // A quick line, the only kind this path takes, is text waiting in the
 // reader's buffer that is:
 //  1. up to its first control byte (any byte below 0x20), 1 to
 //     LONGEST_QUICK_LINE characters, that control byte an LF or the CR of
 //     a CR LF, all within the bytes read;
-//  2. perhaps one blank, then tokens one blank apart: no two blanks in a
-//     row (so no tab, a control byte, and no doubled blank);
+//  2. perhaps one blank, then tokens one blank apart: no doubled blank
+//     (a tab is a control byte, which rule 1 already refuses);
 //  3. 17 tokens, so 16 blanks after the leading one; the last token may be
 //     empty (a blank before the line end), since it is never converted;
 //  4. with a month of one or two digits;
