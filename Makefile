@@ -8,7 +8,7 @@ STATION := $(CURDIR)/examples/station
 DEPS := tools/install-deps
 
 .PHONY: all demo test test-sanitize fuzz bench build build-windows clean install package test-package \
-	coverage mutate test-differential
+	coverage mutate test-differential test-arm64
 
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := $(shell cat tests/fuzz/targets)
@@ -44,6 +44,11 @@ test-differential:
 	@tests/differential/run build/stalvik build-windows/stalvik.exe build-windows/differential \
 		--prefix build-windows/wineprefix \
 		--seed $(SEED) --count $(COUNT) $(foreach kind,$(WITH),--with $(kind))
+
+# The native build cross-compiled for arm64 in build-arm64/, its unit and
+# end-to-end tests run under qemu-user; installs what is missing when root.
+test-arm64:
+	@tools/test-arm64 $(JOBS)
 
 # The native tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:

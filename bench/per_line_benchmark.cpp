@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "stats/data_line.h"
 #include "stats/observation.h"
 #include "stats/quick_line.h"
 
@@ -37,7 +38,7 @@ void parse_and_offer_one_line(benchmark::State& state) {
 
 BENCHMARK(parse_and_offer_one_line);
 
-void offer_one_plain_line(benchmark::State& state) {
+void offer_one_quick_line(benchmark::State& state) {
     // Each line with its CR LF and the cleared slack the reader keeps.
     char lines[8][400] = {};
     std::size_t lengths[8];
@@ -49,7 +50,7 @@ void offer_one_plain_line(benchmark::State& state) {
     reset_extremes();
     std::size_t next = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(offer_plain_line(lines[next], lengths[next] + 2));
+        benchmark::DoNotOptimize(offer_quick_line(lines[next], lengths[next] + 2));
         // A line that changed a slot had its CR cleared for the full parse.
         lines[next][lengths[next]] = '\r';
         next = (next + 1) & 7;
@@ -57,7 +58,7 @@ void offer_one_plain_line(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(offer_one_plain_line);
+BENCHMARK(offer_one_quick_line);
 
 }  // namespace
 

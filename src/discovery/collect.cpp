@@ -82,9 +82,11 @@ void read_date_from_name(const char* name, LogFileEntry* entry) {
         digits[2] = '\0';
         entry->month = std::uint32_t(parse_int(digits));
     } else {
-        // Not a date: the digit count stands as the year, so a year filter
-        // of 4 selects the names that begin with four digits, and such
-        // names sort among the smallest years. Users' filters rely on it.
+        // Not a date: the digit count stands as the year, a year no
+        // station writes, so a filter on a real year never takes such a
+        // name while a run without filters still reads it, before the
+        // dated names; a year filter of 4 selects the names that begin
+        // with four digits.
         entry->month = 0;
         entry->year = count;
     }

@@ -14,8 +14,9 @@ struct DateFilter {
 };
 
 // One listed log file; entries form a singly linked list. The attributes,
-// last access time, size and folder flag are kept from the search as the
-// record has always held them, though nothing reads them: a folder named
+// last access time, size and folder flag are copied from the search record
+// while it is at hand, though nothing reads them: the entry holds what the
+// search said of the file, and no later step asks again. A folder named
 // like a log file is read like one, and fails to open.
 struct LogFileEntry {
     std::uint8_t attributes;

@@ -11,8 +11,9 @@ constexpr win::DWORD WORK_CAPACITY = 261;
 // The two queries are given less than the work buffer on purpose, and not
 // the same: a full path of up to 258 characters leaves room for "\*", and
 // a current directory is refused from 250 characters on. Paths between
-// the two limits resolve from a specification but not from ".", as they
-// always have; raising either changes which specifications resolve.
+// the two limits resolve from a specification but not from ".". Which
+// specifications resolve decides the run's result and its error line, so
+// both limits are fixed here; raising either changes that.
 constexpr win::DWORD FULL_PATH_QUERY = 259;
 constexpr win::DWORD CURRENT_DIRECTORY_QUERY = 250;
 

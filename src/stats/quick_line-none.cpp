@@ -1,0 +1,10 @@
+// The quick path on a processor it has no instance for (anything but
+// x86-64): it takes no line, so every line goes by the exact path, which
+// needs nothing of the processor.
+#include "quick_line.h"
+
+std::size_t offer_quick_line(char*, std::size_t) { return 0; }
+
+std::size_t offer_quick_lines(char*, std::size_t) { return 0; }
+
+QuickPathInstance use_quick_path_instance(QuickPathInstance) { return QUICK_PATH_NONE; }
