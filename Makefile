@@ -46,7 +46,7 @@ test-differential:
 		--seed $(SEED) --count $(COUNT) $(foreach kind,$(WITH),--with $(kind))
 
 # The native build cross-compiled for arm64 in build-arm64/, its unit and
-# end-to-end tests run under qemu-user; installs what is missing when root.
+# end-to-end tests run under qemu-user.
 test-arm64:
 	@tools/test-arm64 $(JOBS)
 
