@@ -1,0 +1,175 @@
+// Behaviours of the reader and the extremes that a plausible one-line slip
+// would break while every broader test still passed: a stored value with
+// more decimals than the line compared with it, a Ctrl-Z where the quick
+// path converts nothing, integers past the 32-bit range, and header words
+// that are the beginnings of longer ones.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_platform.h"
+#include "platform/platform.h"
+#include "stats/numbers.h"
+#include "stats/observation.h"
+#include "stats/quick_line.h"
+
+namespace {
+
+const char HEADER[] =
+    "day month year hour minute temperature humidity dewpoint barometer windspeed gustspeed "
+    "direction rainlastmin dailyrain monthlyrain yearlyrain heatindex\r\n";
+
+// Runs `check` with each quick path the processor has, so that a slip in
+// either classifier shows.
+template <typename Check>
+void with_each_classifier(Check check) {
+    for (ByteClassifier wanted : {CLASSIFIER_SSE2, CLASSIFIER_AVX2}) {
+        if (use_byte_classifier(wanted) != wanted) continue;
+        SCOPED_TRACE(wanted == CLASSIFIER_SSE2 ? "SSE2" : "AVX2");
+        check();
+    }
+    use_byte_classifier(CLASSIFIER_BEST);
+}
+
+// Returns the extremes after the reader read `content` as a whole log file,
+// handed out in reads of at most `block` bytes.
+ExtremesTable extremes_of_file(const std::string& content, std::size_t block = 1 << 16) {
+    fake_file(content, block);
+    reset_extremes();
+    std::string output = captured_output([] { EXPECT_EQ(process_log_file("12023lg.txt"), 0); });
+    EXPECT_EQ(output, "\r[\\]");
+    spinner_position = 0;
+    restore_platform();
+    return extremes;
+}
+
+// A station line at minute `minute` whose compared values are all `value`,
+// written as given: short, plain, in its month of March.
+std::string line_with(const std::string& value, unsigned minute) {
+    return "1 3 2023 0 " + std::to_string(minute) + " " + value + " 50 2.0 1000.0 " + value + " " +
+           value + " 0 0.0 " + value + " 0.0 " + value + " 5.0\r\n";
+}
+
+struct Slot {
+    const char* name;
+    ObservationRecord ExtremesTable::*member;
+    bool lowest;
+};
+
+const Slot SLOTS[] = {
+    {"max temperature", &ExtremesTable::max_temperature, false},
+    {"min temperature", &ExtremesTable::min_temperature, true},
+    {"max wind average", &ExtremesTable::max_wind_average, false},
+    {"max gust", &ExtremesTable::max_gust, false},
+    {"max daily rain", &ExtremesTable::max_daily_rain, false},
+    {"max yearly rain", &ExtremesTable::max_yearly_rain, false},
+};
+
+// A slot holding 3.75, from a line with two decimals, is compared with a
+// later line of one decimal by value, not by its characters: 3.7 is below
+// it and 3.8 above, though "3.7" is a beginning of "3.75" and "3.8" sorts
+// after it by its bytes alike.
+TEST(HeldBehaviours, StoredValueWithMoreDecimalsThanTheLine) {
+    with_each_classifier([] {
+        for (const char* later : {"3.7", "3.8", "3.75"}) {
+            const std::string content = std::string(HEADER) + line_with("3.75", 1) + line_with(later, 2);
+            ExtremesTable table = extremes_of_file(content);
+            double value = std::strtod(later, nullptr);
+            for (const Slot& slot : SLOTS) {
+                bool replaces = slot.lowest ? value < 3.75 : value > 3.75;
+                EXPECT_EQ((table.*slot.member).minute, replaces ? 2u : 1u)
+                    << slot.name << ": 3.75 stored, then " << later;
+            }
+        }
+    });
+}
+
+// A Ctrl-Z in the second 64 bytes of a plain-looking data line, in a
+// column that the quick path does not convert, in the file's second read,
+// ends the file there: the lines after it would set every slot.
+TEST(HeldBehaviours, CtrlZInAColumnThatIsNotConvertedEndsTheFile) {
+    const std::string after = "2 3 2023 0 0 60.0 50 10.0 1000.0 90.0 99.0 0 0.0 300.0 300.0 3000.0 60.0\r\n"
+                              "3 3 2023 0 0 1.5 50 10.0 1000.0 0.0 0.0 0 0.0 0.0 0.0 0.0 1.5\r\n";
+    with_each_classifier([&] {
+        for (std::size_t block : {std::size_t(4096), std::size_t(1) << 16}) {
+            std::string before = HEADER;
+            while (before.size() < block + 100) before += line_with("10.0", 9);
+            // The Ctrl-Z stands inside the heat index; the dew point's
+            // digits move it through the line's second 64 bytes.
+            for (std::size_t digits = 1; digits < 80; ++digits) {
+                const std::string line = "1 3 2023 0 1 12.5 50 2." + std::string(digits, '0') +
+                                         " 1002.0 1.0 2.0 0 0.0 0.5 0.0 3.0 7\x1a" "5.5\r\n";
+                const std::size_t ctrl_z = line.find('\x1a');
+                if (ctrl_z < 64 || ctrl_z >= 128) continue;
+                SCOPED_TRACE("blocks of " + std::to_string(block) + ", Ctrl-Z at byte " +
+                             std::to_string(ctrl_z));
+                ExtremesTable cut = extremes_of_file(before + line.substr(0, ctrl_z), block);
+                ExtremesTable read = extremes_of_file(before + line + after, block);
+                EXPECT_EQ(std::memcmp(&cut, &read, sizeof cut), 0);
+                EXPECT_EQ(read.max_temperature.temperature, 12.5);
+                EXPECT_EQ(read.min_temperature.temperature, 10.0);
+            }
+        }
+    });
+}
+
+// A 20-digit number, 2 to the 64th, saturates as the C runtime's atoi
+// does; wrapped modulo 2 to the 32nd or 64th it would read as 0.
+TEST(HeldBehaviours, TwentyDigitIntegerSaturates) {
+    EXPECT_EQ(parse_int("18446744073709551616"), INT32_MAX);
+    EXPECT_EQ(parse_int("-18446744073709551616"), INT32_MIN);
+    EXPECT_EQ(parse_int("4294967296"), INT32_MAX);
+    const char* const base[17] = {"5", "3", "2023", "14", "30", "24.5", "61", "16.4", "998.7",
+                                  "3.1", "7.4", "225", "0.0", "1.2", "10.4", "310.6", "25.1"};
+    const int integer_columns[] = {0, 1, 2, 3, 4, 6, 11};
+    for (int column : integer_columns) {
+        for (const char* huge : {"18446744073709551616", "-18446744073709551616"}) {
+            std::string line;
+            for (int c = 0; c < 17; ++c) line += std::string(c ? " " : "") + (c == column ? huge : base[c]);
+            ObservationRecord record;
+            parse_data_line(line.c_str(), &record);
+            const std::uint32_t as_read[] = {record.day, record.month, record.year, record.hour,
+                                             record.minute, 0, std::uint32_t(record.humidity),
+                                             0, 0, 0, 0, std::uint32_t(record.direction)};
+            std::uint32_t expected = huge[0] == '-' ? 0x80000000u : 0x7FFFFFFFu;
+            EXPECT_EQ(as_read[column], expected) << line;
+        }
+    }
+    // Through the whole reader too, where the quick path meets the line.
+    with_each_classifier([] {
+        const std::string content = std::string(HEADER) +
+                                    "1 3 2023 18446744073709551616 0 30.0 50 2.0 1000.0 1.0 1.0 0 0.0 1.0 0.0 1.0 5.0\r\n";
+        EXPECT_EQ(extremes_of_file(content).max_temperature.hour, 0x7FFFFFFFu);
+    });
+}
+
+// Every character of each header word is compared: a word cut short, such
+// as "month" for "monthlyrain", fails with the code of its column.
+TEST(HeldBehaviours, HeaderWordCutShortFails) {
+    std::vector<std::string> words;
+    const char* p = HEADER;
+    while (*p && *p != '\r') {
+        const char* end = std::strpbrk(p, " \r");
+        words.push_back(std::string(p, end));
+        p = *end == ' ' ? end + 1 : end;
+    }
+    ASSERT_EQ(words.size(), 17u);
+    EXPECT_EQ(test_header(std::string(HEADER).substr(0, std::strlen(HEADER) - 2).c_str()), 0u);
+    for (std::size_t code = 1; code <= 17; ++code) {
+        std::string shortened;
+        for (std::size_t i = 0; i < 17; ++i) {
+            std::string word = words[i];
+            if (i + 1 == code) word.pop_back();
+            shortened += (i ? " " : "") + word;
+        }
+        EXPECT_EQ(test_header(shortened.c_str()), code) << shortened;
+    }
+    std::string with_month = HEADER;
+    with_month.replace(with_month.find("monthlyrain"), 11, "month");
+    EXPECT_EQ(test_header(with_month.c_str()), 15u);
+}
+
+}  // namespace
