@@ -1,8 +1,9 @@
-// Behaviours of the reader and the extremes that a plausible one-line slip
-// would break while every broader test still passed: a stored value with
-// more decimals than the line compared with it, a Ctrl-Z where the quick
-// path converts nothing, integers past the 32-bit range, and header words
-// that are the beginnings of longer ones.
+// Behaviours that a plausible one-line slip would break while every broader
+// test still passed: a stored value with more decimals than the line
+// compared with it, a Ctrl-Z where the quick path converts nothing,
+// integers past the 32-bit range, header words that are the beginnings of
+// longer ones, and the order of the resolver's rules on full paths that
+// look like more than they are.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "discovery/discovery.h"
 #include "fake_platform.h"
 #include "platform/platform.h"
 #include "stats/numbers.h"
@@ -170,6 +172,62 @@ TEST(HeldBehaviours, HeaderWordCutShortFails) {
     std::string with_month = HEADER;
     with_month.replace(with_month.find("monthlyrain"), 11, "month");
     EXPECT_EQ(test_header(with_month.c_str()), 15u);
+}
+
+// The full path that the path query answers, and the path that _stat was
+// last asked about.
+std::string answered_full_path;
+std::string stat_asked;
+
+win::DWORD answering_full_path(const char*, win::DWORD capacity, char* buffer, char**) {
+    if (answered_full_path.size() + 1 > capacity) return win::DWORD(answered_full_path.size() + 1);
+    std::memcpy(buffer, answered_full_path.c_str(), answered_full_path.size() + 1);
+    return win::DWORD(answered_full_path.size());
+}
+
+int stat_of_a_folder(const char* path, win::FileStatus* status) {
+    stat_asked = path;
+    status->st_mode = win::FILE_STATUS_FOLDER;
+    status->st_size = 0;
+    return 0;
+}
+
+win::BOOL nothing_there(const char*) { return 0; }
+
+struct FullPathCase {
+    const char* full_path;
+    int code;
+    const char* result;
+    const char* stat_asked;  // null when _stat must not be asked
+};
+
+// A full path of three characters is a drive root before anything else is
+// looked at, even when it is a UNC start or holds a wildcard; and of two
+// trailing backslashes only the last one goes before the folder is tested.
+TEST(HeldBehaviours, ResolverRulesInTheirOrder) {
+    const FullPathCase cases[] = {
+        {"C:\\", 1, "C:\\*", nullptr},
+        {"\\\\a", 1, "\\\\a*", nullptr},
+        {"//a", 1, "//a*", nullptr},
+        {"\\\\?", 1, "\\\\?*", nullptr},
+        {"a\\*", 1, "a\\**", nullptr},
+        {"C:\\data\\\\", 1, "C:\\data\\\\*", "C:\\data\\"},
+        {"C:\\data\\", 1, "C:\\data\\*", "C:\\data"},
+        {"\\\\srv\\share\\\\", 1, "\\\\srv\\share\\\\*", nullptr},
+    };
+    for (const FullPathCase& c : cases) {
+        answered_full_path = c.full_path;
+        stat_asked = "(not asked)";
+        win::file_system.get_full_path_name = answering_full_path;
+        win::file_system.stat_path = stat_of_a_folder;
+        win::file_system.path_is_directory = nothing_there;
+        win::file_system.path_file_exists = nothing_there;
+        char spec[PATH_BUFFER_SIZE] = "x";
+        EXPECT_EQ(resolve_file_spec(spec), c.code) << c.full_path;
+        EXPECT_STREQ(spec, c.result) << c.full_path;
+        EXPECT_EQ(stat_asked, c.stat_asked ? c.stat_asked : "(not asked)") << c.full_path;
+        restore_platform();
+    }
 }
 
 }  // namespace
