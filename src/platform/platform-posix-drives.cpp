@@ -245,11 +245,14 @@ int host_path_of_search_folder(const char* folder, char* host) {
 
 namespace {
 
-// Returns what open(2) gives, made again when a signal cut it short.
+// Returns what open(2) gives, made again when a signal cut it short, which
+// then leaves errno as it was.
 int open_uninterrupted(const char* path, int flags) {
+    int before = errno;
     int fd;
     do fd = host.open(path, flags);
     while (fd < 0 && errno == EINTR);
+    if (fd >= 0) errno = before;
     return fd;
 }
 

@@ -79,17 +79,24 @@ int open_file(const char* path, int) {
 }
 
 int read_file(int fd, void* buffer, unsigned int count) {
+    // A read that a signal cut short is made again, and leaves errno as a
+    // read that succeeds leaves it: the end of an empty file reads as 0.
+    int before = errno;
     ssize_t got;
     do got = posix::host.read(fd, buffer, count);
     while (got < 0 && errno == EINTR);
+    if (got >= 0) errno = before;
     return static_cast<int>(got);
 }
 
 int close_file(int fd) {
     // Linux releases the descriptor also when a signal cuts close short,
     // and a file only read loses nothing by it.
-    if (posix::host.close(fd) == 0 || errno == EINTR) return 0;
-    return -1;
+    int before = errno;
+    if (posix::host.close(fd) == 0) return 0;
+    if (errno != EINTR) return -1;
+    errno = before;
+    return 0;
 }
 
 }  // namespace posix_calls
