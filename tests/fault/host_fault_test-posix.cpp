@@ -12,11 +12,14 @@
 // the folder without it.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "faulty_platform.h"
 #include "platform/platform.h"
@@ -377,6 +380,99 @@ TEST(HostFaults, EveryHostCallFailsAtEveryUse) {
                           HOST_LSTAT, HOST_OPENDIR, HOST_READDIR, HOST_CLOSEDIR, HOST_GETCWD,
                           HOST_REALPATH})
         EXPECT_GT(uses_seen[call], 0) << HOST_CALL_NAMES[call];
+}
+
+// What one of the calls that no run makes answers, as a number, with its
+// last error when it has failed.
+struct Answer {
+    long value;
+    win::DWORD last_error;
+    bool operator==(const Answer& other) const {
+        return value == other.value && last_error == other.last_error;
+    }
+    bool operator!=(const Answer& other) const { return !(*this == other); }
+};
+
+// Fails each host call beneath `probe` at each of its uses with each of
+// its errors: the answer must be the clean one, or `failed`, and errno
+// must stay as it was. Returns the number of failures injected.
+int fail_beneath(const char* title, const std::function<Answer()>& probe, const Answer& failed) {
+    install_failing_host(HostFault{HOST_OPEN, 0, 0});
+    posix::last_error = 0;
+    Answer clean = probe();
+    HostRecord uses = host_record;
+    posix::host = posix::native_host;
+    EXPECT_NE(clean, failed) << title;
+    int injected = 0;
+    for (int call = 0; call < HOST_CALL_KINDS; ++call) {
+        for (int nth = 1; nth <= uses.calls[call]; ++nth) {
+            for (int error : HOST_ERRORS[call]) {
+                install_failing_host(HostFault{HostCall(call), nth, error});
+                posix::last_error = 0;
+                errno = 77;
+                Answer got = probe();
+                int errno_after = errno;
+                bool struck = host_record.struck;
+                posix::host = posix::native_host;
+                ++injected;
+                std::string what = std::string(title) + ": " + HOST_CALL_NAMES[call] + " fails at use " +
+                                   std::to_string(nth) + " with " + std::strerror(error);
+                EXPECT_TRUE(struck) << what;
+                EXPECT_TRUE(got == clean || got == failed)
+                    << what << ": " << got.value << ", last error " << got.last_error;
+                EXPECT_EQ(errno_after, 77) << what;
+            }
+        }
+    }
+    return injected;
+}
+
+// The calls that the runs above never make: changing the current
+// directory, the shell's tests of a UNC path, and the current drive when
+// neither WINEPREFIX nor HOME tells where the prefix is.
+TEST(HostFaults, CallsThatNoRunMakes) {
+    int injected = 0;
+    char here[4096];
+    ASSERT_TRUE(getcwd(here, sizeof here));
+    injected += fail_beneath("SetCurrentDirectoryA", [&here] {
+        EXPECT_EQ(chdir(here), 0);
+        win::BOOL done = win::SetCurrentDirectoryA(STATION);
+        char now[4096];
+        EXPECT_TRUE(getcwd(now, sizeof now));
+        // A change that failed leaves the current directory where it was.
+        if (!done) {
+            EXPECT_STREQ(now, here);
+        }
+        return Answer{long(done), done ? 0 : win::GetLastError()};
+    }, Answer{0, win::ERROR_PATH_NOT_FOUND});
+    EXPECT_EQ(chdir(here), 0);
+    injected += fail_beneath("PathIsDirectoryA", [] {
+        return Answer{long(win::PathIsDirectoryA("\\\\srv\\share\\folder")), 0};
+    }, Answer{0, 0});
+    injected += fail_beneath("PathFileExistsA", [] {
+        return Answer{long(win::PathFileExistsA("\\\\srv\\share\\file.txt")), 0};
+    }, Answer{0, 0});
+
+    ASSERT_TRUE(win::SetCurrentDirectoryA(STATION));
+    std::string prefix = std::getenv("WINEPREFIX") ? std::getenv("WINEPREFIX") : "";
+    std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    unsetenv("WINEPREFIX");
+    unsetenv("HOME");
+    injected += fail_beneath("_getdrive without WINEPREFIX or HOME", [] {
+        return Answer{long(win::_getdrive()), 0};
+    }, Answer{0, 0});
+    if (!prefix.empty()) setenv("WINEPREFIX", prefix.c_str(), 1);
+    if (!home.empty()) setenv("HOME", home.c_str(), 1);
+    EXPECT_EQ(chdir(here), 0);
+    std::printf("%d host failures injected beneath calls that no run makes\n", injected);
+}
+
+// The listener puts the layer's own host calls back after every test: the
+// first test leaves a stand-in installed, the second finds it gone.
+TEST(HostFaults, FirstLeavesAHostCallReplaced) { install_failing_host(HostFault{HOST_READ, 1, EIO}); }
+
+TEST(HostFaults, NextFindsTheHostCallsRestored) {
+    EXPECT_EQ(std::memcmp(&posix::host, &posix::native_host, sizeof posix::host), 0);
 }
 
 }  // namespace
