@@ -306,6 +306,7 @@ void check_one(const Scenario& scenario, const HostRun& clean, const HostFault& 
         EXPECT_EQ(got.outcome.status, clean.outcome.status) << what;
         return;
     }
+    ASSERT_NE(fault.error, EINTR) << what << ": a call that a signal cut short is to be made again";
     ASSERT_LT(first, is.size()) << what << ": the run made fewer platform calls";
     const CallResult& changed = is[first];
     ASSERT_EQ(changed.call, got.host.in_call) << what << ": another call changed first";
