@@ -273,6 +273,56 @@ TEST_F(ScratchPrefix, DosdevicesThatIsAFile) {
     EXPECT_EQ(host_of("Z:\\etc"), "/etc");
 }
 
+// The host's stat and lstat, failing with EIO for paths that end in the
+// name a test gives.
+std::string failing_ending;
+bool fails_here(const char* path) {
+    std::size_t length = std::strlen(path);
+    return length >= failing_ending.size() &&
+           std::strcmp(path + length - failing_ending.size(), failing_ending.c_str()) == 0;
+}
+int stat_failing_there(const char* path, struct stat* status) {
+    if (!fails_here(path)) return posix::native_host.stat(path, status);
+    errno = EIO;
+    return -1;
+}
+int lstat_failing_there(const char* path, struct stat* status) {
+    if (!fails_here(path)) return posix::native_host.lstat(path, status);
+    errno = EIO;
+    return -1;
+}
+char* realpath_failing_there(const char* path, char* resolved) {
+    if (!fails_here(path)) return posix::native_host.realpath(path, resolved);
+    errno = EACCES;
+    return nullptr;
+}
+
+// Catches a dosdevices folder or drive link that cannot be examined taken
+// for one that is not there: the drives would then be the defaults, and C:
+// another folder than its link names.
+TEST_F(ScratchPrefix, DriveLinksThatCannotBeExamined) {
+    make_folder("/dosdevices");
+    make_folder("/drive_c");
+    make_folder("/elsewhere");
+    make_link("../elsewhere", "/dosdevices/c:");
+    make_link("/", "/dosdevices/z:");
+    EXPECT_EQ(host_of("C:\\x"), root + "/dosdevices/c:/x");
+    failing_ending = "/dosdevices";
+    posix::host.stat = stat_failing_there;
+    EXPECT_EQ(host_error_of("C:\\x"), EIO);
+    posix::host.stat = posix::native_host.stat;
+    failing_ending = "/dosdevices/c:";
+    posix::host.lstat = lstat_failing_there;
+    EXPECT_EQ(host_error_of("C:\\x"), EIO);
+    posix::host.lstat = posix::native_host.lstat;
+    // The current directory is not given on another drive when the link of
+    // its own cannot be followed for another reason than that it leads
+    // nowhere.
+    posix::host.realpath = realpath_failing_there;
+    EXPECT_EQ(current_directory_in("/elsewhere"), "(none)");
+    EXPECT_EQ(win::_getdrive(), 0);
+}
+
 // Catches a current directory matched against a drive folder by its start
 // alone: a sibling folder whose name begins with the drive folder's name
 // is not on that drive.
