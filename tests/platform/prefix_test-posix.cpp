@@ -392,4 +392,94 @@ TEST_F(ScratchPrefix, FilesOfTheLastSearchOpenAsAnyOther) {
     EXPECT_TRUE(opens("C:\\logs\\12023LG.TXT"));
 }
 
+// The files kept from a search open only when they are in its folder, and
+// any open works with no search kept at all.
+TEST_F(ScratchPrefix, FilesOutsideTheKeptFolder) {
+    make_folder("/drive_c");
+    make_folder("/drive_c/logs");
+    make_folder("/drive_c/other");
+    for (const char* name : {"/drive_c/logs/a.txt", "/drive_c/other/b.txt"}) {
+        FILE* file = std::fopen((root + name).c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    // A search that cannot start keeps no folder.
+    EXPECT_FALSE(search_starts("C:\\missing\\*"));
+    EXPECT_TRUE(opens("C:\\logs\\a.txt"));
+    ASSERT_TRUE(search_starts("C:\\logs\\*"));
+    EXPECT_TRUE(opens("C:\\other\\b.txt"));
+    EXPECT_TRUE(opens("C:\\logs\\a.txt"));
+}
+
+// The later of two letters holds the current directory when its folder
+// holds it more closely.
+TEST_F(ScratchPrefix, LaterLetterOnAFolderCloser) {
+    make_folder("/dosdevices");
+    make_folder("/drive_c");
+    make_folder("/drive_c/logs");
+    make_link("../drive_c", "/dosdevices/c:");
+    make_link("../drive_c/logs", "/dosdevices/d:");
+    make_link("/", "/dosdevices/z:");
+    EXPECT_EQ(current_directory_in("/drive_c/logs"), "D:\\");
+    EXPECT_EQ(win::_getdrive(), 4);
+}
+
+// The user database's answers when neither WINEPREFIX nor HOME is set: no
+// user, or one without a home folder, puts the prefix at /.wine.
+struct passwd* no_user(uid_t) {
+    errno = ENOENT;
+    return nullptr;
+}
+struct passwd* user_with_home(const char* home) {
+    static struct passwd user;
+    std::memset(&user, 0, sizeof user);
+    user.pw_dir = const_cast<char*>(home);
+    return &user;
+}
+struct passwd* user_without_home(uid_t) { return user_with_home(nullptr); }
+struct passwd* user_with_empty_home(uid_t) { return user_with_home(""); }
+
+TEST_F(Prefix, NoHomeFromTheUserDatabase) {
+    put("WINEPREFIX", nullptr);
+    put("HOME", nullptr);
+    for (struct passwd* (*answer)(uid_t) : {no_user, user_without_home, user_with_empty_home}) {
+        posix::host.getpwuid = answer;
+        EXPECT_EQ(host_of("C:\\x"), "/.wine/drive_c/x");
+    }
+}
+
+// A host call that fails without an errno value still fails, with EIO.
+char* getcwd_failing_silently(char*, std::size_t) {
+    errno = 0;
+    return nullptr;
+}
+int fstatat_failing_silently(int, const char*, struct stat*, int) {
+    errno = 0;
+    return -1;
+}
+int fstat_failing_silently(int, struct stat*) {
+    errno = 0;
+    return -1;
+}
+
+TEST(HostCalls, FailingWithoutAnErrorNumber) {
+    posix::host.getcwd = getcwd_failing_silently;
+    char buffer[300];
+    EXPECT_EQ(win::GetCurrentDirectoryA(sizeof buffer, buffer), 0u);
+    posix::host.getcwd = posix::native_host.getcwd;
+
+    posix::host.fstatat = fstatat_failing_silently;
+    win::WIN32_FIND_DATAA data;
+    // "." is examined first, then each entry; an entry that fails so is
+    // the device's failure.
+    EXPECT_EQ(win::FindFirstFileA("C:\\stalvik-fixture\\logs\\*", &data), win::INVALID_HANDLE_VALUE);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_GEN_FAILURE);
+    posix::host.fstatat = posix::native_host.fstatat;
+
+    posix::host.fstat = fstat_failing_silently;
+    errno = 0;
+    EXPECT_EQ(win::_open("C:\\stalvik-fixture\\logs\\b.txt", win::OPEN_READ_BINARY), -1);
+    EXPECT_EQ(errno, EIO);
+}
+
 }  // namespace

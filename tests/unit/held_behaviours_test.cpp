@@ -4,7 +4,9 @@
 // integers past the 32-bit range, header words that are the beginnings of
 // longer ones, and the order of the resolver's rules on full paths that
 // look like more than they are.
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 
 #include "discovery/discovery.h"
 #include "fake_platform.h"
+#include "main/run.h"
 #include "platform/platform.h"
 #include "stats/numbers.h"
 #include "stats/observation.h"
@@ -228,6 +231,26 @@ TEST(HeldBehaviours, ResolverRulesInTheirOrder) {
         EXPECT_EQ(stat_asked, c.stat_asked ? c.stat_asked : "(not asked)") << c.full_path;
         restore_platform();
     }
+}
+
+// A resolved specification without a backslash is its own directory
+// prefix, whole: the path of each file is it, a backslash and the name.
+TEST(HeldBehaviours, SpecificationWithoutABackslashIsAPrefixWhole) {
+    answered_full_path = "lg*x";
+    win::file_system.get_full_path_name = answering_full_path;
+    fake_search({{"12023lg.txt", win::FILE_ATTRIBUTE_ARCHIVE}});
+    fake_open_failure(ENOENT);
+    char program[] = "stalvik";
+    char* argv[] = {program, nullptr};
+    int status = -1;
+    testing::internal::CaptureStdout();
+    status = run_main(1, argv);
+    std::fflush(stdout);
+    std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(output.find("filespec: lg*x, 1 found\n\r[\\]  2: lg*x\\12023lg.txt\nerror: 12023lg.txt\n"),
+              std::string::npos)
+        << output;
 }
 
 }  // namespace
