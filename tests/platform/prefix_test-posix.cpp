@@ -482,4 +482,159 @@ TEST(HostCalls, FailingWithoutAnErrorNumber) {
     EXPECT_EQ(errno, EIO);
 }
 
+// Host paths at the very end of their room: a HOME-based prefix that
+// leaves none, a drive link whose folder fills it, a name or a trailing
+// separator that no longer fits, a current folder too deep for its
+// Windows form.
+TEST_F(Prefix, HostPathsAtTheEndOfTheirRoom) {
+    put("WINEPREFIX", nullptr);
+    put("HOME", ("/nowhere/" + std::string(4090, 'h')).c_str());
+    EXPECT_EQ(host_error_of("C:\\x"), ENOENT);
+
+    // dosdevices/c: ends at 4,095 characters: the "/" before a name no
+    // longer fits.
+    for (std::size_t length : {std::size_t(4081), std::size_t(4079)}) {
+        std::vector<std::string> made = make_deep_folder(length);
+        ASSERT_EQ(made.back().size(), length);
+        std::string devices = made.back() + "/dosdevices";
+        ASSERT_EQ(mkdir(devices.c_str(), 0755), 0);
+        ASSERT_EQ(symlink("/tmp", (devices + "/c:").c_str()), 0);
+        put("WINEPREFIX", made.back().c_str());
+        // With two characters less, "\x" fits and its trailing "\" does not.
+        EXPECT_EQ(host_error_of(length == 4081 ? "C:\\x" : "C:\\x\\"), ENAMETOOLONG) << length;
+        unlink((devices + "/c:").c_str());
+        rmdir(devices.c_str());
+        remove_deep_folder(made);
+    }
+
+    char saved[posix::HOST_PATH_CAPACITY];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    std::vector<std::string> deep = make_deep_folder(4094);
+    ASSERT_EQ(deep.back().size(), 4094u);
+    ASSERT_EQ(chdir(deep.back().c_str()), 0);
+    char buffer[300];
+    EXPECT_EQ(win::GetCurrentDirectoryA(sizeof buffer, buffer), 0u);
+    ASSERT_EQ(chdir(saved), 0);
+    remove_deep_folder(deep);
+}
+
+// A name whose host path would not fit in the folder searched is not
+// delivered, since it could not be opened.
+TEST_F(Prefix, NameTooLongForTheHostPathOfItsFolder) {
+    char saved[posix::HOST_PATH_CAPACITY];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    std::vector<std::string> deep = make_deep_folder(4000);
+    ASSERT_EQ(deep.back().size(), 4000u);
+    ASSERT_EQ(chdir(deep.back().c_str()), 0);
+    ASSERT_EQ(mkdir("drive_c", 0755), 0);
+    ASSERT_EQ(chdir("drive_c"), 0);
+    const std::string long_name(95, 'n');
+    for (const std::string& name : {long_name, std::string("short.txt")}) {
+        FILE* file = std::fopen(name.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    put("WINEPREFIX", deep.back().c_str());
+    win::WIN32_FIND_DATAA data;
+    win::HANDLE search = win::FindFirstFileA("C:\\*", &data);
+    EXPECT_NE(search, win::INVALID_HANDLE_VALUE);
+    if (search != win::INVALID_HANDLE_VALUE) {
+        EXPECT_STREQ(data.cFileName, "short.txt");
+        EXPECT_FALSE(win::FindNextFileA(search, &data));
+        win::FindClose(search);
+    }
+    unlink(long_name.c_str());
+    unlink("short.txt");
+    ASSERT_EQ(chdir(".."), 0);
+    rmdir("drive_c");
+    ASSERT_EQ(chdir(saved), 0);
+    remove_deep_folder(deep);
+}
+
+// A kept folder at a drive root, and one whose prefix can no longer be
+// formed.
+TEST_F(ScratchPrefix, KeptFolderAtADriveRootAndPastItsPrefix) {
+    make_folder("/drive_c");
+    FILE* file = std::fopen((root + "/drive_c/a.txt").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    ASSERT_TRUE(search_starts("C:\\*"));
+    EXPECT_TRUE(opens("C:\\a.txt"));
+    put("WINEPREFIX", ("/nowhere/" + std::string(5000, 'p')).c_str());
+    EXPECT_FALSE(opens("C:\\a.txt"));
+}
+
+// _stat refuses a two-character path only when it is a drive alone, and a
+// trailing separator only past a drive root.
+TEST(HostCalls, StatOfShortPaths) {
+    win::FileStatus status;
+    errno = 0;
+    EXPECT_EQ(win::stat_path("xy", &status), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(win::stat_path("ab\\", &status), -1);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+// What cannot be read as a file is refused as access denied, whatever
+// open(2) said of it.
+int open_failing_with;
+int open_failing(const char*, int) {
+    errno = open_failing_with;
+    return -1;
+}
+
+TEST(HostCalls, OpenErrorsOfWhatIsNoFile) {
+    posix::host.open = open_failing;
+    for (int error : {EISDIR, ENXIO, ENODEV}) {
+        open_failing_with = error;
+        errno = 0;
+        EXPECT_EQ(win::_open("C:\\stalvik-fixture\\logs\\b.txt", win::OPEN_READ_BINARY), -1);
+        EXPECT_EQ(errno, EACCES) << error;
+    }
+}
+
+// A handle that points at something other than a search is refused.
+TEST(HostCalls, HandleThatIsNoSearch) {
+    alignas(8) unsigned char not_a_search[64] = {};
+    win::WIN32_FIND_DATAA data;
+    EXPECT_FALSE(win::FindNextFileA(not_a_search, &data));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(win::FindClose(not_a_search));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE);
+}
+
+// The file part is given only with the path, and is null for a path that
+// ends in a separator.
+TEST(HostCalls, FilePartOfAPathThatDoesNotFit) {
+    char buffer[300];
+    char* part = buffer + 7;
+    EXPECT_EQ(win::GetFullPathNameA("C:\\a\\b", 3, buffer, &part), 7u);
+    EXPECT_EQ(part, buffer + 7);
+    EXPECT_EQ(win::GetFullPathNameA("C:\\a\\", sizeof buffer, buffer, &part), 5u);
+    EXPECT_EQ(part, nullptr);
+}
+
+// Full paths whose joined text does not fit the host's room, of every form.
+TEST(HostCalls, FullPathTextThatDoesNotFit) {
+    char full[posix::HOST_PATH_CAPACITY];
+    const std::string current_short = "C:\\x";
+    for (std::size_t path_length : {std::size_t(4090), std::size_t(4093), std::size_t(4094),
+                                    std::size_t(4095), std::size_t(5000)}) {
+        for (std::size_t current_length : {std::size_t(4), std::size_t(4092), std::size_t(4094),
+                                           std::size_t(4095), std::size_t(4096)}) {
+            std::string current = "C:\\" + std::string(current_length - 3, 'c');
+            for (const std::string& lead : {std::string("D:"), std::string("C:"), std::string("\\"),
+                                            std::string("")}) {
+                std::string path = lead + std::string(path_length - lead.size(), 'p');
+                EXPECT_EQ(posix::full_path_text(path.c_str(), current.c_str(), full), 0u)
+                    << lead << " " << path_length << " " << current_length;
+            }
+        }
+    }
+    // A character above 'z' before a colon is no drive letter.
+    EXPECT_EQ(posix::path_form("{:\\x"), posix::PATH_RELATIVE);
+    EXPECT_EQ(posix::full_path_text("{:\\x", current_short.c_str(), full), 9u);
+    EXPECT_STREQ(full, "C:\\x\\{:\\x");
+}
+
 }  // namespace

@@ -79,14 +79,20 @@ const Slot SLOTS[] = {
 // after it by its bytes alike.
 TEST(HeldBehaviours, StoredValueWithMoreDecimalsThanTheLine) {
     with_each_classifier([] {
-        for (const char* later : {"3.7", "3.8", "3.75"}) {
-            const std::string content = std::string(HEADER) + line_with("3.75", 1) + line_with(later, 2);
+        // 2.3 and 4.6 are just below their tenths once multiplied by ten.
+        const char* const pairs[][2] = {{"3.75", "3.7"}, {"3.75", "3.8"}, {"3.75", "3.75"},
+                                        {"2.3", "2.4"},  {"2.3", "2.2"},  {"4.6", "4.6"}};
+        for (const auto& pair : pairs) {
+            const char* stored = pair[0];
+            const char* later = pair[1];
+            const std::string content = std::string(HEADER) + line_with(stored, 1) + line_with(later, 2);
             ExtremesTable table = extremes_of_file(content);
+            double before = std::strtod(stored, nullptr);
             double value = std::strtod(later, nullptr);
             for (const Slot& slot : SLOTS) {
-                bool replaces = slot.lowest ? value < 3.75 : value > 3.75;
+                bool replaces = slot.lowest ? value < before : value > before;
                 EXPECT_EQ((table.*slot.member).minute, replaces ? 2u : 1u)
-                    << slot.name << ": 3.75 stored, then " << later;
+                    << slot.name << ": " << stored << " stored, then " << later;
             }
         }
     });
@@ -251,6 +257,34 @@ TEST(HeldBehaviours, SpecificationWithoutABackslashIsAPrefixWhole) {
     EXPECT_NE(output.find("filespec: lg*x, 1 found\n\r[\\]  2: lg*x\\12023lg.txt\nerror: 12023lg.txt\n"),
               std::string::npos)
         << output;
+}
+
+// The end of an integer's conversion, given or not, plain or not.
+TEST(HeldBehaviours, IntegerConversionEnds) {
+    const char* end = nullptr;
+    const char* const texts[] = {"123 x", "-12345678901 x", "x", " 7"};
+    const std::size_t ends[] = {3, 12, 0, 2};
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::int32_t with_end = parse_int(texts[i], &end);
+        EXPECT_EQ(std::size_t(end - texts[i]), ends[i]) << texts[i];
+        EXPECT_EQ(parse_int(texts[i]), with_end) << texts[i];
+    }
+}
+
+// A plain line that ends the file without a line end, 96 bytes long: the
+// quick path's first look at two blocks and a half finds no control byte
+// in what was read, and the line is read as the exact path reads it.
+TEST(HeldBehaviours, LastLineOfTheFileWithoutALineEnd) {
+    with_each_classifier([] {
+        std::string line = "1 3 2023 0 1 12.5 50 2.0 1002.0 1.0 2.0 0 0.0 0.5 0.0 3.0 ";
+        line += std::string(96 - line.size(), '7');
+        ASSERT_EQ(line.size(), 96u);
+        const std::string before = std::string(HEADER) + line_with("10.0", 9);
+        ExtremesTable unended = extremes_of_file(before + line);
+        ExtremesTable ended = extremes_of_file(before + line + "\r\n");
+        EXPECT_EQ(std::memcmp(&unended, &ended, sizeof ended), 0);
+        EXPECT_EQ(unended.max_temperature.temperature, 12.5);
+    });
 }
 
 }  // namespace
