@@ -287,4 +287,34 @@ TEST(HeldBehaviours, LastLineOfTheFileWithoutALineEnd) {
     });
 }
 
+// A compared value that is no decimal as a station writes it, in a line
+// short or long (past two blocks, where the quick path finds each token
+// and converts it alone), takes the exact path.
+TEST(HeldBehaviours, ComparedValuesThatAreNoStationDecimal) {
+    with_each_classifier([] {
+        // Temperature, wind, gust and daily rain, in their columns.
+        const int columns[] = {5, 9, 10, 13};
+        for (bool long_line : {false, true}) {
+            for (int column : columns) {
+                std::vector<std::string> values = {"1", "3", "2023", "0", "1", "12.5", "50", "2.0", "1002.0",
+                                                   "1.0", "2.0", "0", "0.0", "0.5", "0.0", "3.0", "7.0"};
+                values[std::size_t(column)] = "9.25";
+                if (long_line) values[7] = "2." + std::string(70, '0');
+                std::string line;
+                for (const std::string& value : values) line += (line.empty() ? "" : " ") + value;
+                ASSERT_EQ(line.size() > 128, long_line);
+                const std::string content = std::string(HEADER) + line_with("10.0", 9) + line + "\r\n";
+                ExtremesTable read = extremes_of_file(content);
+                ObservationRecord first, second;
+                parse_data_line(line_with("10.0", 9).substr(0, line_with("10.0", 9).size() - 2).c_str(), &first);
+                parse_data_line(line.c_str(), &second);
+                reset_extremes();
+                update_extremes(first);
+                update_extremes(second);
+                EXPECT_EQ(std::memcmp(&read, &extremes, sizeof read), 0) << line;
+            }
+        }
+    });
+}
+
 }  // namespace
