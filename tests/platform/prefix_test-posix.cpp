@@ -403,12 +403,14 @@ TEST_F(ScratchPrefix, FilesOutsideTheKeptFolder) {
         ASSERT_NE(file, nullptr);
         std::fclose(file);
     }
-    // A search that cannot start keeps no folder.
-    EXPECT_FALSE(search_starts("C:\\missing\\*"));
+    // A search on a drive that maps nothing keeps no folder.
+    EXPECT_FALSE(search_starts("Q:\\x\\*"));
     EXPECT_TRUE(opens("C:\\logs\\a.txt"));
     ASSERT_TRUE(search_starts("C:\\logs\\*"));
     EXPECT_TRUE(opens("C:\\other\\b.txt"));
     EXPECT_TRUE(opens("C:\\logs\\a.txt"));
+    // The folder itself is no file in it.
+    EXPECT_FALSE(opens("C:\\logs\\"));
 }
 
 // The later of two letters holds the current directory when its folder
@@ -502,6 +504,13 @@ TEST_F(Prefix, HostPathsAtTheEndOfTheirRoom) {
         put("WINEPREFIX", made.back().c_str());
         // With two characters less, "\x" fits and its trailing "\" does not.
         EXPECT_EQ(host_error_of(length == 4081 ? "C:\\x" : "C:\\x\\"), ENAMETOOLONG) << length;
+        // The drive's root, kept from a search, has no room for a file in it.
+        if (length == 4081) {
+            search_starts("C:\\*");
+            errno = 0;
+            EXPECT_FALSE(opens("C:\\x"));
+            EXPECT_EQ(errno, ENOENT);
+        }
         unlink((devices + "/c:").c_str());
         rmdir(devices.c_str());
         remove_deep_folder(made);
@@ -543,6 +552,10 @@ TEST_F(Prefix, NameTooLongForTheHostPathOfItsFolder) {
         EXPECT_FALSE(win::FindNextFileA(search, &data));
         win::FindClose(search);
     }
+    // Nor does it open through the folder kept from the search.
+    errno = 0;
+    EXPECT_EQ(win::_open(("C:\\" + long_name).c_str(), win::OPEN_READ_BINARY), -1);
+    EXPECT_EQ(errno, ENOENT);
     unlink(long_name.c_str());
     unlink("short.txt");
     ASSERT_EQ(chdir(".."), 0);
