@@ -490,8 +490,12 @@ TEST(HostCalls, FailingWithoutAnErrorNumber) {
 // Windows form.
 TEST_F(Prefix, HostPathsAtTheEndOfTheirRoom) {
     put("WINEPREFIX", nullptr);
-    put("HOME", ("/nowhere/" + std::string(4090, 'h')).c_str());
-    EXPECT_EQ(host_error_of("C:\\x"), ENOENT);
+    // A home that fits, with no room for "/.wine" after it, and one that
+    // does not fit at all.
+    for (std::size_t length : {std::size_t(4092), std::size_t(4099)}) {
+        put("HOME", ("/nowhere/" + std::string(length - 9, 'h')).c_str());
+        EXPECT_EQ(host_error_of("C:\\x"), ENOENT) << length;
+    }
 
     // dosdevices/c: ends at 4,095 characters: the "/" before a name no
     // longer fits.

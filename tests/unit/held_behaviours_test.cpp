@@ -296,10 +296,11 @@ TEST(HeldBehaviours, ComparedValuesThatAreNoStationDecimal) {
         const int columns[] = {5, 9, 10, 13};
         for (bool long_line : {false, true}) {
             for (int column : columns) {
+              for (const char* odd : {"9.25", "-1.5", "1234567.5", "12", "+3.5"}) {
                 std::vector<std::string> values = {"1", "3", "2023", "0", "1", "12.5", "50", "2.0", "1002.0",
                                                    "1.0", "2.0", "0", "0.0", "0.5", "0.0", "3.0", "7.0"};
-                values[std::size_t(column)] = "9.25";
-                if (long_line) values[7] = "2." + std::string(70, '0');
+                values[std::size_t(column)] = odd;
+                if (long_line) values[7] = "2." + std::string(80, '0');
                 std::string line;
                 for (const std::string& value : values) line += (line.empty() ? "" : " ") + value;
                 ASSERT_EQ(line.size() > 128, long_line);
@@ -312,6 +313,7 @@ TEST(HeldBehaviours, ComparedValuesThatAreNoStationDecimal) {
                 update_extremes(first);
                 update_extremes(second);
                 EXPECT_EQ(std::memcmp(&read, &extremes, sizeof read), 0) << line;
+              }
             }
         }
     });
