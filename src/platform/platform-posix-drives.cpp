@@ -26,52 +26,73 @@ bool prefix_folder(char* out) {
     if (prefix && *prefix) return append_text(out, HOST_PATH_CAPACITY, prefix);
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
-        struct passwd* user = getpwuid(getuid());
+        struct passwd* user = host.getpwuid(getuid());
         home = (user && user->pw_dir && *user->pw_dir) ? user->pw_dir : "";
     }
     return append_text(out, HOST_PATH_CAPACITY, home) &&
            append_text(out, HOST_PATH_CAPACITY, "/.wine");
 }
 
-// Returns true after storing in `out` the host folder of drive `letter`;
-// "" stands for the host root, so that appending "/name" gives "/name".
-bool drive_folder(char letter, char* out) {
+// Returns the errno value of the host call that just failed; a stand-in
+// that fails without setting it gets EIO.
+int host_error() { return errno ? errno : EIO; }
+
+// Returns 0 after storing in `out` the host folder of drive `letter` ("" stands
+// for the host root, so that appending "/name" gives "/name"), ENOENT when
+// the letter is not mapped, or the errno value of a host call that failed
+// otherwise: a prefix that cannot be examined must not pass for one that
+// maps no drive.
+int drive_folder(char letter, char* out) {
     char prefix[HOST_PATH_CAPACITY];
-    if (!prefix_folder(prefix)) return false;
+    if (!prefix_folder(prefix)) return ENOENT;
     char devices[HOST_PATH_CAPACITY] = "";
     struct stat status;
     if (!append_text(devices, sizeof devices, prefix) ||
         !append_text(devices, sizeof devices, "/dosdevices"))
-        return false;
+        return ENOENT;
     letter = lower_ascii(letter);
-    if (stat(devices, &status) == 0 && S_ISDIR(status.st_mode)) {
+    errno = 0;
+    if (host.stat(devices, &status) == 0 && S_ISDIR(status.st_mode)) {
         char entry[4] = {'/', letter, ':', '\0'};
         out[0] = '\0';
         if (!append_text(out, HOST_PATH_CAPACITY, devices) ||
             !append_text(out, HOST_PATH_CAPACITY, entry))
-            return false;
-        return lstat(out, &status) == 0;
+            return ENOENT;
+        if (host.lstat(out, &status) == 0) return 0;
+        return host_error();
     }
+    // No dosdevices folder, or something else of that name: the defaults.
+    if (errno && errno != ENOENT && errno != ENOTDIR) return errno;
     out[0] = '\0';
     if (letter == 'c')
         return append_text(out, HOST_PATH_CAPACITY, prefix) &&
-               append_text(out, HOST_PATH_CAPACITY, "/drive_c");
-    return letter == 'z';
+                       append_text(out, HOST_PATH_CAPACITY, "/drive_c")
+                   ? 0
+                   : ENOENT;
+    return letter == 'z' ? 0 : ENOENT;
 }
 
-// Returns the drive letter (upper case) whose folder holds the host's
-// current directory most closely, the first of letters on one folder, or
-// 0; `rest` gets what follows it.
-char current_drive(char* rest) {
+// Returns 0 after storing in `found` the drive letter (upper case) whose
+// folder holds the host's current directory most closely, the first of
+// letters on one folder, or 0 when none does, and in `rest` what follows
+// it; or the errno value of a host call that failed, since another drive
+// would then pass for the current one.
+int current_drive(char* found, char* rest) {
     char here[HOST_PATH_CAPACITY];
-    if (!getcwd(here, sizeof here)) return 0;
+    if (!host.getcwd(here, sizeof here)) return host_error();
     char best = 0;
     std::size_t best_length = 0;
     for (char letter = 'a'; letter <= 'z'; ++letter) {
         char folder[HOST_PATH_CAPACITY];
         char real[PATH_MAX];
-        if (!drive_folder(letter, folder)) continue;
-        if (!realpath(folder[0] ? folder : "/", real)) continue;
+        int error = drive_folder(letter, folder);
+        if (error == ENOENT) continue;
+        if (error) return error;
+        if (!host.realpath(folder[0] ? folder : "/", real)) {
+            // A drive whose link leads nowhere holds no current directory.
+            if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) continue;
+            return host_error();
+        }
         std::size_t length = std::strlen(real);
         if (length == 1) length = 0;  // the host root: every path is under it
         if (std::strncmp(here, real, length) != 0) continue;
@@ -82,14 +103,14 @@ char current_drive(char* rest) {
         }
     }
     if (best) std::strcpy(rest, here + best_length);
-    return best;
+    *found = best;
+    return 0;
 }
 
 // The host folder of the last search, so that the files found in it open
 // without the drive and every name of the folder looked up again. It holds
 // for as long as the prefix it was mapped under stays the prefix; a file
-// that does not open through it is mapped afresh, so only a success can
-// come from it.
+// that is not there through it is mapped afresh.
 struct KeptFolder {
     bool valid;
     char prefix[HOST_PATH_CAPACITY];
@@ -117,12 +138,38 @@ bool host_path_in_kept_folder(const char* full, char* host) {
            append_text(host, HOST_PATH_CAPACITY, name);
 }
 
+// Replaces `name` by the first entry of `folder`, in the host's order, that
+// equals it but for case. Returns 0, also when there is none or `folder` is
+// missing or no folder (the name then stays as written and fails where it
+// is used), or the errno value of a listing that failed otherwise, which
+// must not pass for a name that is not there.
+int find_ignoring_case(const char* folder, char* name) {
+    DIR* listing = host.opendir(folder);
+    if (!listing) return (errno == ENOENT || errno == ENOTDIR) ? 0 : host_error();
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        struct dirent* entry = host.readdir(listing);
+        if (!entry) {
+            error = errno;
+            break;
+        }
+        if (same_name_ignoring_case(entry->d_name, name)) {
+            std::strcpy(name, entry->d_name);
+            break;
+        }
+    }
+    // Nothing is lost when a listing only read fails to close.
+    host.closedir(listing);
+    return error;
+}
+
 }  // namespace
 
 bool current_windows_directory(char* out) {
     char rest[HOST_PATH_CAPACITY];
-    char letter = current_drive(rest);
-    if (!letter) return false;
+    char letter = 0;
+    if (current_drive(&letter, rest) != 0 || !letter) return false;
     out[0] = letter;
     out[1] = ':';
     std::size_t at = 2;
@@ -137,7 +184,8 @@ bool current_windows_directory(char* out) {
 
 char current_drive_letter() {
     char rest[HOST_PATH_CAPACITY];
-    return current_drive(rest);
+    char letter = 0;
+    return current_drive(&letter, rest) == 0 ? letter : 0;
 }
 
 int host_path_of(const char* path, char* host) {
@@ -154,7 +202,8 @@ int host_path_of(const char* path, char* host) {
             return ENAMETOOLONG;
         names = full + 2;
     } else {
-        if (!drive_folder(full[0], host)) return ENOENT;
+        int error = drive_folder(full[0], host);
+        if (error) return error;
         names = full + 3;
     }
     char* cursor = names;
@@ -168,21 +217,13 @@ int host_path_of(const char* path, char* host) {
             !append_text(host, HOST_PATH_CAPACITY, name))
             return ENAMETOOLONG;
         struct stat status;
-        if (stat(host, &status) == 0) continue;
+        if (posix::host.stat(host, &status) == 0) continue;
         // Not there as written, or a link that leads nowhere: the first entry
         // of the folder, in the host's order, that equals the name but for
         // case, as Wine takes it; that may be the broken link itself.
         host[used] = '\0';
-        DIR* folder = opendir(used ? host : "/");
-        if (folder) {
-            while (struct dirent* entry = readdir(folder)) {
-                if (same_name_ignoring_case(entry->d_name, name)) {
-                    std::strcpy(name, entry->d_name);
-                    break;
-                }
-            }
-            closedir(folder);
-        }
+        int error = find_ignoring_case(used ? host : "/", name);
+        if (error) return error;
         append_text(host, HOST_PATH_CAPACITY, "/");
         append_text(host, HOST_PATH_CAPACITY, name);
     }
@@ -203,19 +244,36 @@ int host_path_of_search_folder(const char* folder, char* host) {
     return 0;
 }
 
+namespace {
+
+// Returns what open(2) gives, made again when a signal cut it short, which
+// then leaves errno as it was.
+int open_uninterrupted(const char* path, int flags) {
+    int before = errno;
+    int fd;
+    do fd = host.open(path, flags);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0) errno = before;
+    return fd;
+}
+
+}  // namespace
+
 int open_host_file(const char* path, int flags) {
     char host[HOST_PATH_CAPACITY];
     char full[HOST_PATH_CAPACITY];
     if (full_windows_path(path, full) && host_path_in_kept_folder(full, host)) {
-        int fd = open(host, flags);
-        if (fd >= 0) return fd;
+        int fd = open_uninterrupted(host, flags);
+        // A file that is not there through the kept folder may be there
+        // through a fresh mapping; any other failure is the file's own.
+        if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) return fd;
     }
     int error = host_path_of(path, host);
     if (error) {
         errno = error;
         return -1;
     }
-    return open(host, flags);
+    return open_uninterrupted(host, flags);
 }
 
 }  // namespace posix

@@ -124,6 +124,19 @@ void release(Search* search) {
     std::free(search);
 }
 
+// Returns true when examining an entry failed with `error` because of what
+// the entry is (a link that leads nowhere or in a loop, or through a folder
+// that cannot be entered): such an entry is not delivered. Any other
+// failure is the device's.
+bool cannot_be_examined(int error) {
+    return error == ENOENT || error == ENOTDIR || error == ELOOP || error == EACCES ||
+           error == ENAMETOOLONG;
+}
+
+// Returns null after releasing a search that failed part way with the
+// errno value `error`, and closing its folder, with last_error set.
+Search* abandon_search(Search* search, DIR* folder, int error);
+
 // Returns the search over the matching entries, or null with last_error set.
 Search* start_search(const char* pattern) {
     char full[posix::HOST_PATH_CAPACITY];
@@ -145,7 +158,7 @@ Search* start_search(const char* pattern) {
 
     char host[posix::HOST_PATH_CAPACITY];
     int error = posix::host_path_of_search_folder(folder_path, host);
-    DIR* folder = error ? nullptr : opendir(host);
+    DIR* folder = error ? nullptr : posix::host.opendir(host);
     if (!folder) {
         posix::last_error = posix::search_error_of(error ? error : errno);
         return nullptr;
@@ -158,8 +171,8 @@ Search* start_search(const char* pattern) {
     if (host[host_length - 1] != '/') ++host_length;
     int folder_fd = dirfd(folder);
     struct stat status;
-    if (fstatat(folder_fd, ".", &status, 0) != 0 && errno == EACCES) {
-        closedir(folder);
+    if (posix::host.fstatat(folder_fd, ".", &status, 0) != 0 && errno == EACCES) {
+        posix::host.closedir(folder);
         posix::last_error = win::ERROR_ACCESS_DENIED;
         return nullptr;
     }
@@ -170,14 +183,25 @@ Search* start_search(const char* pattern) {
     std::size_t capacity = 0;
     std::size_t text_used = 0;
     std::size_t text_capacity = 0;
-    while (struct dirent* item = readdir(folder)) {
+    for (;;) {
+        errno = 0;
+        struct dirent* item = posix::host.readdir(folder);
+        if (!item) {
+            // The end of the folder, or a listing that failed part way,
+            // which must not pass for the whole folder.
+            if (errno) return abandon_search(search, folder, errno);
+            break;
+        }
         const char* name = item->d_name;
         if (at_root && dot_rank(name) < 2) continue;
         if (!mask_matches(mask, name)) continue;
         std::size_t name_length = std::strlen(name);
         // A name whose host path would not fit could not be opened.
         if (name_length >= win::MAX_PATH || host_length + name_length >= sizeof host) continue;
-        if (fstatat(folder_fd, name, &status, 0) != 0) continue;
+        if (posix::host.fstatat(folder_fd, name, &status, 0) != 0) {
+            if (cannot_be_examined(errno)) continue;
+            return abandon_search(search, folder, errno ? errno : EIO);
+        }
         if (search->count == capacity) {
             capacity = capacity ? capacity * 2 : 64;
             search->entries = static_cast<FoundEntry*>(
@@ -208,7 +232,7 @@ Search* start_search(const char* pattern) {
         entry.access_time = filetime_of(status.st_atim);
         entry.write_time = filetime_of(status.st_mtim);
     }
-    closedir(folder);
+    posix::host.closedir(folder);
     if (search->count == 0) {
         release(search);
         posix::last_error = win::ERROR_FILE_NOT_FOUND;
@@ -222,6 +246,13 @@ Search* start_search(const char* pattern) {
     std::sort(search->entries, search->entries + search->count, delivered_before);
     search->magic = SEARCH_MAGIC;
     return search;
+}
+
+Search* abandon_search(Search* search, DIR* folder, int error) {
+    posix::host.closedir(folder);
+    release(search);
+    posix::last_error = posix::search_error_of(error);
+    return nullptr;
 }
 
 Search* search_of(win::HANDLE handle) {

@@ -1,11 +1,28 @@
-// What every part of the POSIX emulation uses: the thread's last error,
-// ASCII case folding, appending to a bounded text, and the table of the emulated calls that
-// win::file_system starts from.
+// What every part of the POSIX emulation uses: the host's calls, the
+// thread's last error, ASCII case folding, appending to a bounded text, and
+// the table of the emulated calls that win::file_system starts from.
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "posix-host.h"
 
 namespace posix {
+
+namespace {
+
+// open(2) takes a mode only when it creates, which the emulation never does.
+int open_existing(const char* path, int flags) { return ::open(path, flags); }
+
+}  // namespace
+
+const HostCalls native_host = {
+    open_existing, ::read,     ::close,    ::fstat,  ::fstatat,  ::stat,   ::lstat,
+    ::opendir,     ::readdir,  ::closedir, ::getcwd, ::realpath, ::chdir,  ::getpwuid,
+};
+
+HostCalls host = native_host;
 
 // The program has one thread, so one value stands for the thread's own.
 win::DWORD last_error = 0;

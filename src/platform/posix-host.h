@@ -1,16 +1,44 @@
-// What the POSIX emulation's files share: the thread's last error, ASCII
-// case folding, the guard that keeps errno, the textual full-path rules, the
-// prefix and drive mapping, and the emulated calls that win::native_file_system
-// gathers.
+// What the POSIX emulation's files share: the host's calls, the thread's
+// last error, ASCII case folding, the guard that keeps errno, the textual
+// full-path rules, the prefix and drive mapping, and the emulated calls that
+// win::native_file_system gathers.
 #ifndef STALVIK_POSIX_HOST_H
 #define STALVIK_POSIX_HOST_H
 
 #include <cerrno>
 #include <cstddef>
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include "platform.h"
 
 namespace posix {
+
+// Every call that the emulation makes to the host, as a record of
+// pointers, as win::file_system is for the program: `host` starts as
+// `native_host`, and tests may replace entries (a failing disk or share)
+// and must restore them. Each takes and returns what the host call does.
+struct HostCalls {
+    int (*open)(const char* path, int flags);
+    ssize_t (*read)(int fd, void* buffer, std::size_t count);
+    int (*close)(int fd);
+    int (*fstat)(int fd, struct stat* status);
+    int (*fstatat)(int folder, const char* name, struct stat* status, int flags);
+    int (*stat)(const char* path, struct stat* status);
+    int (*lstat)(const char* path, struct stat* status);
+    DIR* (*opendir)(const char* path);
+    struct dirent* (*readdir)(DIR* folder);
+    int (*closedir)(DIR* folder);
+    char* (*getcwd)(char* buffer, std::size_t size);
+    char* (*realpath)(const char* path, char* resolved);
+    int (*chdir)(const char* path);
+    struct passwd* (*getpwuid)(uid_t user);
+};
+
+extern HostCalls host;
+extern const HostCalls native_host;
 
 // Longest host path the emulation builds; longer ones fail as too long.
 constexpr std::size_t HOST_PATH_CAPACITY = 4096;

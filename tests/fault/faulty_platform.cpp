@@ -17,13 +17,44 @@ std::map<int, int> reads_of_descriptor;
 bool last_error_injected = false;
 win::DWORD injected_last_error = 0;
 
-// Returns true when this use of `call` is the one that fails.
+// Returns true when this use of `call` is the one that fails; the call is
+// under way from here until its result is noted.
 bool strikes(FaultyCall call) {
     last_error_injected = false;
     int use = ++faulty_record.calls[call];
+    faulty_record.active_call = call;
+    faulty_record.active_use = use;
     if (armed.nth == 0 || armed.call != call || use != armed.nth) return false;
     faulty_record.struck = true;
     return true;
+}
+
+// Notes what the call under way gave and ends it; returns `value`.
+template <typename Value>
+Value noted(Value value, bool failed, unsigned error, const std::string& stored = "") {
+    faulty_record.results.push_back({faulty_record.active_call, faulty_record.active_use,
+                                     (long long)(value), failed ? error : 0u, stored});
+    faulty_record.active_call = CALL_NONE;
+    return value;
+}
+
+win::DWORD get_last_error();
+
+// Notes a search call's result: whether it found an entry, and which.
+win::BOOL noted_search(bool found, const win::WIN32_FIND_DATAA* data) {
+    return noted(win::BOOL(found), !found, found ? 0u : unsigned(get_last_error()),
+                 found ? std::string(data->cFileName) : std::string());
+}
+
+// Notes a query's result: the length, and the text when it fit.
+win::DWORD noted_query(win::DWORD length, win::DWORD capacity, const char* buffer) {
+    bool stored = length > 0 && length < capacity;
+    return noted(length, length == 0, unsigned(get_last_error()), stored ? std::string(buffer) : "");
+}
+
+// Notes the result of a C runtime call, 0 or more, or -1 with errno.
+int noted_runtime(int value, const std::string& stored = "") {
+    return noted(value, value < 0, unsigned(errno), stored);
 }
 
 void fail_search_with(win::DWORD error) {
@@ -37,20 +68,21 @@ win::HANDLE find_first(const char* pattern, win::WIN32_FIND_DATAA* data) {
     if (fails) {
         if (search != win::INVALID_HANDLE_VALUE) win::native_file_system.find_close(search);
         fail_search_with(armed.error);
-        return win::INVALID_HANDLE_VALUE;
+        search = win::INVALID_HANDLE_VALUE;
     }
     if (search != win::INVALID_HANDLE_VALUE) faulty_record.delivered.push_back(data->cFileName);
+    noted_search(search != win::INVALID_HANDLE_VALUE, data);
     return search;
 }
 
 win::BOOL find_next(win::HANDLE search, win::WIN32_FIND_DATAA* data) {
     if (strikes(CALL_FIND_NEXT)) {
         fail_search_with(armed.error);
-        return 0;
+        return noted_search(false, data);
     }
     win::BOOL found = win::native_file_system.find_next_file(search, data);
     if (found) faulty_record.delivered.push_back(data->cFileName);
-    return found;
+    return noted_search(found != 0, data);
 }
 
 win::BOOL find_close(win::HANDLE search) {
@@ -66,28 +98,31 @@ win::DWORD get_last_error() {
 win::DWORD failed_query(win::DWORD capacity) { return armed.size_needed ? capacity + 41 : 0; }
 
 win::DWORD full_path(const char* path, win::DWORD capacity, char* buffer, char** file_part) {
-    if (strikes(CALL_FULL_PATH)) return failed_query(capacity);
-    return win::native_file_system.get_full_path_name(path, capacity, buffer, file_part);
+    if (strikes(CALL_FULL_PATH)) return noted_query(failed_query(capacity), capacity, buffer);
+    return noted_query(win::native_file_system.get_full_path_name(path, capacity, buffer, file_part),
+                       capacity, buffer);
 }
 
 win::DWORD current_directory(win::DWORD capacity, char* buffer) {
-    if (strikes(CALL_CURRENT_DIRECTORY)) return failed_query(capacity);
-    return win::native_file_system.get_current_directory(capacity, buffer);
+    if (strikes(CALL_CURRENT_DIRECTORY)) return noted_query(failed_query(capacity), capacity, buffer);
+    return noted_query(win::native_file_system.get_current_directory(capacity, buffer), capacity,
+                       buffer);
 }
 
 int stat_path(const char* path, win::FileStatus* status) {
     if (strikes(CALL_STAT)) {
         errno = int(armed.error);
-        return -1;
+        return noted_runtime(-1);
     }
-    return win::native_file_system.stat_path(path, status);
+    int result = win::native_file_system.stat_path(path, status);
+    return noted_runtime(result, result == 0 ? std::to_string(status->st_mode) : "");
 }
 
 int open_file(const char* path, int flags) {
     if (strikes(CALL_OPEN)) {
         faulty_record.struck_path = path;
         errno = int(armed.error);
-        return -1;
+        return noted_runtime(-1);
     }
     int fd = win::native_file_system.open_file(path, flags);
     if (fd >= 0) {
@@ -95,6 +130,8 @@ int open_file(const char* path, int flags) {
         reads_of_descriptor[fd] = 0;
         faulty_record.opened.push_back(path);
     }
+    // The descriptor's number is the host's; only whether there is one counts.
+    noted_runtime(fd < 0 ? -1 : 0, path);
     return fd;
 }
 
@@ -104,9 +141,9 @@ int read_file(int fd, void* buffer, unsigned int count) {
         faulty_record.struck_file = file_of_descriptor[fd];
         faulty_record.struck_first_read = earlier_reads == 0;
         errno = int(armed.error);
-        return -1;
+        return noted_runtime(-1);
     }
-    return win::native_file_system.read_file(fd, buffer, count);
+    return noted_runtime(win::native_file_system.read_file(fd, buffer, count));
 }
 
 int close_file(int fd) {
@@ -115,9 +152,9 @@ int close_file(int fd) {
     if (fails) {
         faulty_record.struck_file = file_of_descriptor[fd];
         errno = int(armed.error);
-        return -1;
+        return noted_runtime(-1);
     }
-    return closed;
+    return noted_runtime(closed);
 }
 
 int without_drive() { return 0; }
@@ -135,6 +172,7 @@ const char* faulty_call_name(FaultyCall call) {
 void install_faulty_platform(const Fault& fault) {
     armed = fault;
     faulty_record = FaultyRecord{};
+    faulty_record.active_call = CALL_NONE;
     file_of_descriptor.clear();
     reads_of_descriptor.clear();
     last_error_injected = false;

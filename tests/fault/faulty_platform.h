@@ -20,6 +20,7 @@ enum FaultyCall {
     CALL_READ,
     CALL_CLOSE,
     FAULTY_CALL_KINDS,
+    CALL_NONE = FAULTY_CALL_KINDS,
 };
 
 // Returns the name of `call` as the platform spells it.
@@ -30,6 +31,21 @@ struct Fault {
     int nth;             // the use that fails, from 1; 0 fails none
     unsigned error;      // last error for the search, errno for the C runtime
     bool size_needed;    // a query answers with the size it needs, not 0
+};
+
+// What one use of a call gave: its result, after a failure its error
+// (errno, or the last error of a search or query), and what it stored (the
+// name found, the path, the mode of a status).
+struct CallResult {
+    FaultyCall call;
+    int use;
+    long long value;
+    unsigned error;
+    std::string stored;
+    bool operator==(const CallResult& other) const {
+        return call == other.call && use == other.use && value == other.value &&
+               error == other.error && stored == other.stored;
+    }
 };
 
 // What the driver saw of the run since it was installed.
@@ -46,6 +62,12 @@ struct FaultyRecord {
     int struck_file;
     std::string struck_path;
     bool struck_first_read;
+    // What every use of a call that can be made to fail gave, in order.
+    std::vector<CallResult> results;
+    // The call under way and its use, for a stand-in beneath the platform
+    // to tell which call it is in; CALL_NONE between calls.
+    FaultyCall active_call;
+    int active_use;
 };
 
 extern FaultyRecord faulty_record;

@@ -117,6 +117,34 @@ TEST(FileSearch, PastALinkThatLeadsNowhere) {
     if (fd >= 0) win::_close(fd);
 }
 
+// "." and ".." come before every other name, also before names whose
+// first byte sorts below the dot's.
+TEST(FileSearch, DotEntriesBeforeNamesThatSortBelowThem) {
+    win::DWORD error = 0;
+    EXPECT_EQ(search(FIXTURE + "\\dots-first\\*", &error),
+              (std::vector<Found>{{".", 0x10, 0}, {"..", 0x10, 0}, {"!c.txt", 0x20, 0},
+                                  {"+b.txt", 0x20, 0}, {"-a.txt", 0x20, 0}, {"a.txt", 0x20, 0}}));
+    EXPECT_EQ(error, win::ERROR_NO_MORE_FILES);
+}
+
+// A folder of the path that is not there as written is found in another
+// case by its whole name only: Quiller and QuillerstationX are not
+// Quillerstation.
+TEST(FileSearch, CaseBlindLookupTakesWholeNames) {
+    const std::string folder = FIXTURE + "\\whole-names\\";
+    win::DWORD error = 0;
+    EXPECT_EQ(search(folder + "quillerstation\\logs\\*.txt", &error), std::vector<Found>{});
+    EXPECT_EQ(error, win::ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(search(folder + "QUILLER\\LOGS\\*.txt", &error), (std::vector<Found>{{"a.txt", 0x20, 0}}));
+    EXPECT_EQ(search(folder + "quillerstationx\\logs\\*.txt", &error),
+              (std::vector<Found>{{"a.txt", 0x20, 0}}));
+    errno = 0;
+    EXPECT_LT(win::_open((folder + "Quillerstation\\logs\\a.txt").c_str(), win::OPEN_READ_BINARY), 0);
+    EXPECT_EQ(errno, ENOENT);
+    win::FileStatus status;
+    EXPECT_NE(win::stat_path((folder + "QUILLERSTATION").c_str(), &status), 0);
+}
+
 TEST(FileSearch, DriveRootHasNoDotEntries) {
     win::DWORD error = 0;
     std::vector<Found> found = search("C:\\*", &error);

@@ -273,6 +273,56 @@ TEST_F(ScratchPrefix, DosdevicesThatIsAFile) {
     EXPECT_EQ(host_of("Z:\\etc"), "/etc");
 }
 
+// The host's stat and lstat, failing with EIO for paths that end in the
+// name a test gives.
+std::string failing_ending;
+bool fails_here(const char* path) {
+    std::size_t length = std::strlen(path);
+    return length >= failing_ending.size() &&
+           std::strcmp(path + length - failing_ending.size(), failing_ending.c_str()) == 0;
+}
+int stat_failing_there(const char* path, struct stat* status) {
+    if (!fails_here(path)) return posix::native_host.stat(path, status);
+    errno = EIO;
+    return -1;
+}
+int lstat_failing_there(const char* path, struct stat* status) {
+    if (!fails_here(path)) return posix::native_host.lstat(path, status);
+    errno = EIO;
+    return -1;
+}
+char* realpath_failing_there(const char* path, char* resolved) {
+    if (!fails_here(path)) return posix::native_host.realpath(path, resolved);
+    errno = EACCES;
+    return nullptr;
+}
+
+// Catches a dosdevices folder or drive link that cannot be examined taken
+// for one that is not there: the drives would then be the defaults, and C:
+// another folder than its link names.
+TEST_F(ScratchPrefix, DriveLinksThatCannotBeExamined) {
+    make_folder("/dosdevices");
+    make_folder("/drive_c");
+    make_folder("/elsewhere");
+    make_link("../elsewhere", "/dosdevices/c:");
+    make_link("/", "/dosdevices/z:");
+    EXPECT_EQ(host_of("C:\\x"), root + "/dosdevices/c:/x");
+    failing_ending = "/dosdevices";
+    posix::host.stat = stat_failing_there;
+    EXPECT_EQ(host_error_of("C:\\x"), EIO);
+    posix::host.stat = posix::native_host.stat;
+    failing_ending = "/dosdevices/c:";
+    posix::host.lstat = lstat_failing_there;
+    EXPECT_EQ(host_error_of("C:\\x"), EIO);
+    posix::host.lstat = posix::native_host.lstat;
+    // The current directory is not given on another drive when the link of
+    // its own cannot be followed for another reason than that it leads
+    // nowhere.
+    posix::host.realpath = realpath_failing_there;
+    EXPECT_EQ(current_directory_in("/elsewhere"), "(none)");
+    EXPECT_EQ(win::_getdrive(), 0);
+}
+
 // Catches a current directory matched against a drive folder by its start
 // alone: a sibling folder whose name begins with the drive folder's name
 // is not on that drive.
@@ -340,6 +390,268 @@ TEST_F(ScratchPrefix, FilesOfTheLastSearchOpenAsAnyOther) {
     EXPECT_EQ(errno, ENOENT);
     put("WINEPREFIX", (root + "/one").c_str());
     EXPECT_TRUE(opens("C:\\logs\\12023LG.TXT"));
+}
+
+// The files kept from a search open only when they are in its folder, and
+// any open works with no search kept at all.
+TEST_F(ScratchPrefix, FilesOutsideTheKeptFolder) {
+    make_folder("/drive_c");
+    make_folder("/drive_c/logs");
+    make_folder("/drive_c/other");
+    for (const char* name : {"/drive_c/logs/a.txt", "/drive_c/other/b.txt"}) {
+        FILE* file = std::fopen((root + name).c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    // A search on a drive that maps nothing keeps no folder.
+    EXPECT_FALSE(search_starts("Q:\\x\\*"));
+    EXPECT_TRUE(opens("C:\\logs\\a.txt"));
+    ASSERT_TRUE(search_starts("C:\\logs\\*"));
+    EXPECT_TRUE(opens("C:\\other\\b.txt"));
+    EXPECT_TRUE(opens("C:\\logs\\a.txt"));
+    // The folder itself is no file in it.
+    EXPECT_FALSE(opens("C:\\logs\\"));
+}
+
+// The later of two letters holds the current directory when its folder
+// holds it more closely.
+TEST_F(ScratchPrefix, LaterLetterOnAFolderCloser) {
+    make_folder("/dosdevices");
+    make_folder("/drive_c");
+    make_folder("/drive_c/logs");
+    make_link("../drive_c", "/dosdevices/c:");
+    make_link("../drive_c/logs", "/dosdevices/d:");
+    make_link("/", "/dosdevices/z:");
+    EXPECT_EQ(current_directory_in("/drive_c/logs"), "D:\\");
+    EXPECT_EQ(win::_getdrive(), 4);
+}
+
+// The user database's answers when neither WINEPREFIX nor HOME is set: no
+// user, or one without a home folder, puts the prefix at /.wine.
+struct passwd* no_user(uid_t) {
+    errno = ENOENT;
+    return nullptr;
+}
+struct passwd* user_with_home(const char* home) {
+    static struct passwd user;
+    std::memset(&user, 0, sizeof user);
+    user.pw_dir = const_cast<char*>(home);
+    return &user;
+}
+struct passwd* user_without_home(uid_t) { return user_with_home(nullptr); }
+struct passwd* user_with_empty_home(uid_t) { return user_with_home(""); }
+
+TEST_F(Prefix, NoHomeFromTheUserDatabase) {
+    put("WINEPREFIX", nullptr);
+    put("HOME", nullptr);
+    for (struct passwd* (*answer)(uid_t) : {no_user, user_without_home, user_with_empty_home}) {
+        posix::host.getpwuid = answer;
+        EXPECT_EQ(host_of("C:\\x"), "/.wine/drive_c/x");
+    }
+}
+
+// A host call that fails without an errno value still fails, with EIO.
+char* getcwd_failing_silently(char*, std::size_t) {
+    errno = 0;
+    return nullptr;
+}
+int fstatat_failing_silently(int, const char*, struct stat*, int) {
+    errno = 0;
+    return -1;
+}
+int fstat_failing_silently(int, struct stat*) {
+    errno = 0;
+    return -1;
+}
+
+TEST(HostCalls, FailingWithoutAnErrorNumber) {
+    posix::host.getcwd = getcwd_failing_silently;
+    char buffer[300];
+    EXPECT_EQ(win::GetCurrentDirectoryA(sizeof buffer, buffer), 0u);
+    posix::host.getcwd = posix::native_host.getcwd;
+
+    posix::host.fstatat = fstatat_failing_silently;
+    win::WIN32_FIND_DATAA data;
+    // "." is examined first, then each entry; an entry that fails so is
+    // the device's failure.
+    EXPECT_EQ(win::FindFirstFileA("C:\\stalvik-fixture\\logs\\*", &data), win::INVALID_HANDLE_VALUE);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_GEN_FAILURE);
+    posix::host.fstatat = posix::native_host.fstatat;
+
+    posix::host.fstat = fstat_failing_silently;
+    errno = 0;
+    EXPECT_EQ(win::_open("C:\\stalvik-fixture\\logs\\b.txt", win::OPEN_READ_BINARY), -1);
+    EXPECT_EQ(errno, EIO);
+}
+
+// Host paths at the very end of their room: a HOME-based prefix that
+// leaves none, a drive link whose folder fills it, a name or a trailing
+// separator that no longer fits, a current folder too deep for its
+// Windows form.
+TEST_F(Prefix, HostPathsAtTheEndOfTheirRoom) {
+    put("WINEPREFIX", nullptr);
+    // A home that fits, with no room for "/.wine" after it, and one that
+    // does not fit at all.
+    for (std::size_t length : {std::size_t(4092), std::size_t(4099)}) {
+        put("HOME", ("/nowhere/" + std::string(length - 9, 'h')).c_str());
+        EXPECT_EQ(host_error_of("C:\\x"), ENOENT) << length;
+    }
+
+    // dosdevices/c: ends at 4,095 characters: the "/" before a name no
+    // longer fits.
+    for (std::size_t length : {std::size_t(4081), std::size_t(4079)}) {
+        std::vector<std::string> made = make_deep_folder(length);
+        ASSERT_EQ(made.back().size(), length);
+        std::string devices = made.back() + "/dosdevices";
+        ASSERT_EQ(mkdir(devices.c_str(), 0755), 0);
+        ASSERT_EQ(symlink("/tmp", (devices + "/c:").c_str()), 0);
+        put("WINEPREFIX", made.back().c_str());
+        // With two characters less, "\x" fits and its trailing "\" does not.
+        EXPECT_EQ(host_error_of(length == 4081 ? "C:\\x" : "C:\\x\\"), ENAMETOOLONG) << length;
+        // The drive's root, kept from a search, has no room for a file in it.
+        if (length == 4081) {
+            search_starts("C:\\*");
+            errno = 0;
+            EXPECT_FALSE(opens("C:\\x"));
+            EXPECT_EQ(errno, ENOENT);
+        }
+        unlink((devices + "/c:").c_str());
+        rmdir(devices.c_str());
+        remove_deep_folder(made);
+    }
+
+    char saved[posix::HOST_PATH_CAPACITY];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    std::vector<std::string> deep = make_deep_folder(4094);
+    ASSERT_EQ(deep.back().size(), 4094u);
+    ASSERT_EQ(chdir(deep.back().c_str()), 0);
+    char buffer[300];
+    EXPECT_EQ(win::GetCurrentDirectoryA(sizeof buffer, buffer), 0u);
+    ASSERT_EQ(chdir(saved), 0);
+    remove_deep_folder(deep);
+}
+
+// A name whose host path would not fit in the folder searched is not
+// delivered, since it could not be opened.
+TEST_F(Prefix, NameTooLongForTheHostPathOfItsFolder) {
+    char saved[posix::HOST_PATH_CAPACITY];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    std::vector<std::string> deep = make_deep_folder(4000);
+    ASSERT_EQ(deep.back().size(), 4000u);
+    ASSERT_EQ(chdir(deep.back().c_str()), 0);
+    ASSERT_EQ(mkdir("drive_c", 0755), 0);
+    ASSERT_EQ(chdir("drive_c"), 0);
+    const std::string long_name(95, 'n');
+    for (const std::string& name : {long_name, std::string("short.txt")}) {
+        FILE* file = std::fopen(name.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    put("WINEPREFIX", deep.back().c_str());
+    win::WIN32_FIND_DATAA data;
+    win::HANDLE search = win::FindFirstFileA("C:\\*", &data);
+    EXPECT_NE(search, win::INVALID_HANDLE_VALUE);
+    if (search != win::INVALID_HANDLE_VALUE) {
+        EXPECT_STREQ(data.cFileName, "short.txt");
+        EXPECT_FALSE(win::FindNextFileA(search, &data));
+        win::FindClose(search);
+    }
+    // Nor does it open through the folder kept from the search.
+    errno = 0;
+    EXPECT_EQ(win::_open(("C:\\" + long_name).c_str(), win::OPEN_READ_BINARY), -1);
+    EXPECT_EQ(errno, ENOENT);
+    unlink(long_name.c_str());
+    unlink("short.txt");
+    ASSERT_EQ(chdir(".."), 0);
+    rmdir("drive_c");
+    ASSERT_EQ(chdir(saved), 0);
+    remove_deep_folder(deep);
+}
+
+// A kept folder at a drive root, and one whose prefix can no longer be
+// formed.
+TEST_F(ScratchPrefix, KeptFolderAtADriveRootAndPastItsPrefix) {
+    make_folder("/drive_c");
+    FILE* file = std::fopen((root + "/drive_c/a.txt").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    ASSERT_TRUE(search_starts("C:\\*"));
+    EXPECT_TRUE(opens("C:\\a.txt"));
+    put("WINEPREFIX", ("/nowhere/" + std::string(5000, 'p')).c_str());
+    EXPECT_FALSE(opens("C:\\a.txt"));
+}
+
+// _stat refuses a two-character path only when it is a drive alone, and a
+// trailing separator only past a drive root.
+TEST(HostCalls, StatOfShortPaths) {
+    win::FileStatus status;
+    errno = 0;
+    EXPECT_EQ(win::stat_path("xy", &status), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(win::stat_path("ab\\", &status), -1);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+// What cannot be read as a file is refused as access denied, whatever
+// open(2) said of it.
+int open_failing_with;
+int open_failing(const char*, int) {
+    errno = open_failing_with;
+    return -1;
+}
+
+TEST(HostCalls, OpenErrorsOfWhatIsNoFile) {
+    posix::host.open = open_failing;
+    for (int error : {EISDIR, ENXIO, ENODEV}) {
+        open_failing_with = error;
+        errno = 0;
+        EXPECT_EQ(win::_open("C:\\stalvik-fixture\\logs\\b.txt", win::OPEN_READ_BINARY), -1);
+        EXPECT_EQ(errno, EACCES) << error;
+    }
+}
+
+// A handle that points at something other than a search is refused.
+TEST(HostCalls, HandleThatIsNoSearch) {
+    alignas(8) unsigned char not_a_search[64] = {};
+    win::WIN32_FIND_DATAA data;
+    EXPECT_FALSE(win::FindNextFileA(not_a_search, &data));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(win::FindClose(not_a_search));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE);
+}
+
+// The file part is given only with the path, and is null for a path that
+// ends in a separator.
+TEST(HostCalls, FilePartOfAPathThatDoesNotFit) {
+    char buffer[300];
+    char* part = buffer + 7;
+    EXPECT_EQ(win::GetFullPathNameA("C:\\a\\b", 3, buffer, &part), 7u);
+    EXPECT_EQ(part, buffer + 7);
+    EXPECT_EQ(win::GetFullPathNameA("C:\\a\\", sizeof buffer, buffer, &part), 5u);
+    EXPECT_EQ(part, nullptr);
+}
+
+// Full paths whose joined text does not fit the host's room, of every form.
+TEST(HostCalls, FullPathTextThatDoesNotFit) {
+    char full[posix::HOST_PATH_CAPACITY];
+    const std::string current_short = "C:\\x";
+    for (std::size_t path_length : {std::size_t(4090), std::size_t(4093), std::size_t(4094),
+                                    std::size_t(4095), std::size_t(5000)}) {
+        for (std::size_t current_length : {std::size_t(4), std::size_t(4092), std::size_t(4094),
+                                           std::size_t(4095), std::size_t(4096)}) {
+            std::string current = "C:\\" + std::string(current_length - 3, 'c');
+            for (const std::string& lead : {std::string("D:"), std::string("C:"), std::string("\\"),
+                                            std::string("")}) {
+                std::string path = lead + std::string(path_length - lead.size(), 'p');
+                EXPECT_EQ(posix::full_path_text(path.c_str(), current.c_str(), full), 0u)
+                    << lead << " " << path_length << " " << current_length;
+            }
+        }
+    }
+    // A character above 'z' before a colon is no drive letter.
+    EXPECT_EQ(posix::path_form("{:\\x"), posix::PATH_RELATIVE);
+    EXPECT_EQ(posix::full_path_text("{:\\x", current_short.c_str(), full), 9u);
+    EXPECT_STREQ(full, "C:\\x\\{:\\x");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "discovery/discovery.h"
+#include "host_state.h"
 #include "main/run.h"
 #include "platform/platform.h"
 #include "stats/observation.h"
@@ -48,6 +49,7 @@ void release_log_files() {
 void restore_test_state() {
     (void)registered;
     win::file_system = win::native_file_system;
+    restore_host_calls();
     date_filter = {0, 0};
     release_log_files();
     spinner_position = 0;

@@ -1,5 +1,5 @@
 // The run's process-wide state as the tests leave it: every test starts
-// from the platform's own calls, no date filter, an empty log file list,
+// from the platform's own calls (and, natively, the layer's own host calls), no date filter, an empty log file list,
 // the spinner at its first mark, the built-in specification and the
 // current directory that the test program started in. A listener puts it
 // back after every test, passed or failed, so that a failing assertion
