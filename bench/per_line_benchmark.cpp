@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "stats/data_line.h"
 #include "stats/observation.h"
 #include "stats/quick_line.h"
 
@@ -78,7 +79,7 @@ void offer_lines(benchmark::State& state, const char* const* texts) {
     reset_extremes();
     std::size_t next = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(offer_plain_line(lines[next], lengths[next] + 2));
+        benchmark::DoNotOptimize(offer_quick_line(lines[next], lengths[next] + 2));
         // A line that changed a slot had its CR cleared for the full parse.
         lines[next][lengths[next]] = '\r';
         next = (next + 1) & 7;
@@ -86,9 +87,9 @@ void offer_lines(benchmark::State& state, const char* const* texts) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void offer_one_plain_line(benchmark::State& state) { offer_lines(state, LINES); }
+void offer_one_quick_line(benchmark::State& state) { offer_lines(state, LINES); }
 
-BENCHMARK(offer_one_plain_line);
+BENCHMARK(offer_one_quick_line);
 
 void offer_one_right_aligned_line(benchmark::State& state) { offer_lines(state, RIGHT_ALIGNED_LINES); }
 

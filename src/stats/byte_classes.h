@@ -82,8 +82,6 @@ inline std::size_t scan_to_control(const char* text, std::size_t blocks, std::ui
     return blocks * CLASS_BLOCK;
 }
 
-enum ByteClassifier { CLASSIFIER_SSE2 = 0, CLASSIFIER_AVX2 = 1, CLASSIFIER_BEST = 2 };
-
 // Returns whether the processor runs the AVX2 code: AVX2 and the bit
 // instructions that come with it (BMI1, BMI2, POPCNT).
 bool processor_has_avx2();

@@ -1,10 +1,14 @@
 // The extremes tracker: six slots, each a whole copy of the line on which
 // its extreme was reached, and the report. Comparisons are strict, so ties
-// go to the first line read, and a NaN never qualifies.
+// go to the first line read, and a NaN never qualifies. The six rules are
+// here alone: the quick path asks for the bounds they set and for their
+// verdict on a line's values, and raises and settles the yearly rain
+// through them, so that it names no field of the table.
 #include <cstdio>
 #include <cstring>
 
 #include "../platform/console.h"
+#include "data_line.h"
 #include "observation.h"
 
 ExtremesTable extremes;
@@ -46,6 +50,20 @@ bool could_change_extremes(double temperature, double windspeed, double gustspee
            windspeed > extremes.max_wind_average.windspeed || gustspeed > extremes.max_gust.gustspeed ||
            dailyrain > extremes.max_daily_rain.dailyrain;
 }
+
+ExtremesBounds extremes_bounds() {
+    return {extremes.max_temperature.temperature, extremes.max_wind_average.windspeed,
+            extremes.max_gust.gustspeed, extremes.max_daily_rain.dailyrain,
+            extremes.min_temperature.temperature};
+}
+
+bool raise_yearly_rain(double yearlyrain) {
+    if (!(yearlyrain > extremes.max_yearly_rain.yearlyrain)) return false;
+    extremes.max_yearly_rain.yearlyrain = yearlyrain;
+    return true;
+}
+
+void settle_yearly_rain(const char* line) { parse_data_line(line, &extremes.max_yearly_rain); }
 
 void print_extremes() {
     console_print("\n");

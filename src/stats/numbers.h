@@ -1,6 +1,6 @@
 // Number conversions of log values and options, equal to the C runtime's
-// atoi and strtod for the same text, but quick for the plain decimals that
-// fill a station's logs. The quick paths are inline, since they run
+// atoi and strtod for the same text, but quick for the short decimals that
+// fill a station's logs. The short conversions are inline, since they run
 // seventeen times a line; whatever they do not take goes to the full
 // conversions in numbers.cpp. Three parts of the program include it: the
 // log reader here (data lines), discovery (the month and year that begin a
@@ -21,7 +21,7 @@ double parse_real_fully(const char* text, const char** end);
 inline bool is_decimal(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
 // A minus, if any, and the run of decimal digits after it, shared by the
-// quick conversions: `start` is the first digit, `end` the position after
+// short conversions: `start` is the first digit, `end` the position after
 // the run (null when no digit starts it) and `value` the run's value. A
 // run too long wraps round; the callers refuse it by its length.
 struct DigitRun {
@@ -43,10 +43,10 @@ inline DigitRun read_digit_run(const char* text) {
     return {text + negative, cursor, run, negative};
 }
 
-// Returns true after converting the plain integer at `text` (a minus and
+// Returns true after converting the short integer at `text` (a minus and
 // at most nine digits, nothing before them) into `value`, with `end` after it.
 // Returns false for anything else, which parse_int_fully then takes.
-inline bool parse_plain_int(const char* text, std::int32_t* value, const char** end) {
+inline bool parse_short_int(const char* text, std::int32_t* value, const char** end) {
     DigitRun run = read_digit_run(text);
     // Nine digits cannot leave the range.
     if (!run.end || run.end - run.start > 9) return false;
@@ -61,7 +61,7 @@ inline bool parse_plain_int(const char* text, std::int32_t* value, const char** 
 inline std::int32_t parse_int(const char* text, const char** end = nullptr) {
     std::int32_t value;
     const char* stop;
-    if (!parse_plain_int(text, &value, &stop)) return parse_int_fully(text, end);
+    if (!parse_short_int(text, &value, &stop)) return parse_int_fully(text, end);
     if (end) *end = stop;
     return value;
 }
@@ -69,11 +69,11 @@ inline std::int32_t parse_int(const char* text, const char** end = nullptr) {
 // Powers of ten that a double holds exactly.
 extern const double EXACT_POWERS_OF_TEN[23];
 
-// Returns true after converting the plain decimal at `text` (a minus, at
+// Returns true after converting the short decimal at `text` (a minus, at
 // most 15 digits with a digit first and an optional point, no exponent)
 // into `value`, to the bit what strtod gives, with `end` after it.
 // Returns false for anything else, which parse_real_fully then takes.
-inline bool parse_plain_real(const char* text, double* value, const char** end) {
+inline bool parse_short_real(const char* text, double* value, const char** end) {
     // Fifteen digits make an exact integer mantissa, and a power of ten up
     // to 10^15 is exact too, so one division is correctly rounded, as
     // strtod is.
@@ -108,7 +108,7 @@ inline bool parse_plain_real(const char* text, double* value, const char** end) 
 inline double parse_real(const char* text, const char** end = nullptr) {
     double value;
     const char* stop;
-    if (!parse_plain_real(text, &value, &stop)) return parse_real_fully(text, end);
+    if (!parse_short_real(text, &value, &stop)) return parse_real_fully(text, end);
     if (end) *end = stop;
     return value;
 }

@@ -84,26 +84,39 @@ void reset_extremes();
 // Offers one parsed line to the six rules; copies it into every slot whose
 // extreme it beats strictly.
 void update_extremes(const ObservationRecord& record);
+
+// What the quick path needs of the six rules, so that it can pass over a
+// line that changes no slot without naming a field of the table.
+
+// The compared values of the slots that a line's values must pass: a value
+// above one of the four maxima, or a temperature above the floor and below
+// the minimum, changes that slot.
+struct ExtremesBounds {
+    double max_temperature, max_wind_average, max_gust, max_daily_rain;
+    double min_temperature;
+};
+// Returns the bounds as the slots hold them now.
+ExtremesBounds extremes_bounds();
 // Returns whether a line with these values would change any slot but the
 // yearly rain's, by the same rules as update_extremes.
 bool could_change_extremes(double temperature, double windspeed, double gustspeed, double dailyrain);
+// Returns whether `yearlyrain` is above the yearly rain slot's value; when
+// it is, that becomes the slot's value at once, and the rest of the slot
+// must be settled from the same line before the table is read whole.
+bool raise_yearly_rain(double yearlyrain);
+// Makes the yearly rain slot the whole record of the data line `line`, the
+// one whose value raise_yearly_rain took last, as update_extremes would
+// have copied it.
+void settle_yearly_rain(const char* line);
 // Prints the report: an empty line, six lines and an empty line.
 void print_extremes();
 
 // Prints the next spinner mark at the start of the console line.
 void advance_spinner();
-// Returns the position of the next token after the one at `position`, or of
-// the terminating NUL.
-const char* next_token(const char* position);
-// Removes every trailing CR and LF of `text` in place.
-void trim_line_end(char* text);
-// The same for a text of `length` characters.
-void trim_line_end_at(char* text, std::size_t length);
-// Returns 0 when the header line names the 17 columns, else the code (1 to
-// 17) of the first column word that does not match.
-std::uint32_t test_header(const char* line);
-// Fills `record` (cleared first) from one data line.
-void parse_data_line(const char* line, ObservationRecord* record);
+struct TextReader;
+// Offers every further line of `reader` to the extremes: the lines the
+// quick path takes by it, the rest piece by piece by the exact path.
+void offer_data_lines(TextReader* reader);
 // Reads one log file of the directory prefix; returns 0 when it was read or
 // its header was rejected, else the errno value of a failed open or first
 // read.

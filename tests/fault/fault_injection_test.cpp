@@ -22,7 +22,7 @@
 #include "faulty_platform.h"
 #include "main/run.h"
 #include "stats/observation.h"
-#include "unit/fake_platform.h"
+#include "support/fake_platform.h"
 
 namespace {
 

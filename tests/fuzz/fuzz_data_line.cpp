@@ -1,5 +1,5 @@
 // Any text as a data line: into the record, then into the extremes. The
-// record must be the plain reading's to the byte, gaps and spare included,
+// record must be the reference reading's to the byte, gaps and spare included,
 // and the extremes must keep their invariants. The same bytes as the
 // reader would hold them must leave the extremes the same whether the
 // quick path takes them or the exact path does.
@@ -11,9 +11,10 @@
 
 #include "support/fuzz_text.h"
 
+#include "stats/data_line.h"
 #include "stats/observation.h"
 #include "stats/quick_line.h"
-#include "support/plain_line.h"
+#include "support/reference_line.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void compare_quick_with_exact(const std::uint8_t* data, std::size_t size) {
     std::memset(waiting, 0, sizeof waiting);
     std::memcpy(waiting, data, length);
     ExtremesTable before = extremes;
-    std::size_t raw = offer_plain_line(waiting, length);
+    std::size_t raw = offer_quick_line(waiting, length);
     if (raw == 0) return;
     if (raw > length || data[raw - 1] != '\n') std::abort();
     ExtremesTable quick = extremes;
@@ -42,7 +43,7 @@ void compare_quick_with_exact(const std::uint8_t* data, std::size_t size) {
 }
 
 // The whole input as the reader would hold it, by the quick path's run of
-// plain lines and, from the same table, line by line by the exact path;
+// quick lines and, from the same table, line by line by the exact path;
 // aborts when the tables differ.
 char run_text[4096 + 64];
 
@@ -51,11 +52,11 @@ void compare_quick_run_with_exact(const std::uint8_t* data, std::size_t size) {
     std::memset(run_text, 0, sizeof run_text);
     std::memcpy(run_text, data, length);
     ExtremesTable before = extremes;
-    std::size_t taken = offer_plain_lines(run_text, length);
+    std::size_t taken = offer_quick_lines(run_text, length);
     if (taken > length) std::abort();
     ExtremesTable quick = extremes;
     extremes = before;
-    // Each plain line is one piece of the exact path.
+    // Each quick line is one piece of the exact path.
     for (std::size_t start = 0; start < taken;) {
         const void* end = std::memchr(data + start, '\n', taken - start);
         if (!end) std::abort();
@@ -105,8 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ObservationRecord record;
     std::memset(&record, 0x5A, sizeof record);
     parse_data_line(line, &record);
-    ObservationRecord plain = plain_parse(line);
-    if (std::memcmp(&record, &plain, sizeof record) != 0) std::abort();
+    ObservationRecord reference = reference_parse(line);
+    if (std::memcmp(&record, &reference, sizeof record) != 0) std::abort();
 
     update_extremes(record);
     const double maxima[] = {extremes.max_temperature.temperature, extremes.max_wind_average.windspeed,
@@ -117,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double minimum = extremes.min_temperature.temperature;
     if (!(minimum > 1.0 && minimum <= 1000.0)) std::abort();
 
-    // Once with each classifier the processor has.
-    use_byte_classifier(size % 2 ? CLASSIFIER_SSE2 : CLASSIFIER_BEST);
+    // Once with each instance of the quick path the processor has.
+    use_quick_path_instance(size % 2 ? QUICK_PATH_SSE2 : QUICK_PATH_BEST);
     compare_quick_with_exact(data, size);
     static const ExtremesTable middle = middle_table();
     ExtremesTable saved = extremes;

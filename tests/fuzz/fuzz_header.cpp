@@ -7,8 +7,9 @@
 
 #include "support/fuzz_text.h"
 
+#include "stats/data_line.h"
 #include "stats/observation.h"
-#include "support/plain_line.h"
+#include "support/reference_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const char* const words[17] = {
@@ -21,11 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t code = test_header(line);
     if (code > 17) std::abort();
     const char* p = line;
-    std::uint32_t plain = 0;
-    for (std::uint32_t i = 0; i < 17 && !plain; ++i) {
-        if (i) p = plain_next_token(p);
-        if (std::strncmp(p, words[i], std::strlen(words[i])) != 0) plain = i + 1;
+    std::uint32_t reference = 0;
+    for (std::uint32_t i = 0; i < 17 && !reference; ++i) {
+        if (i) p = reference_next_token(p);
+        if (std::strncmp(p, words[i], std::strlen(words[i])) != 0) reference = i + 1;
     }
-    if (code != plain) std::abort();
+    if (code != reference) std::abort();
     return 0;
 }

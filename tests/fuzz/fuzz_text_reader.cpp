@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "stats/data_line.h"
 #include "stats/observation.h"
 #include "stats/text_reader.h"
-#include "support/plain_line.h"
+#include "support/reference_line.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     win::file_system.close_file = close_content;
 
     std::vector<std::string> expected =
-        plain_pieces(std::string(reinterpret_cast<const char*>(content), content_size));
+        reference_pieces(std::string(reinterpret_cast<const char*>(content), content_size));
     open_text_reader(&reader, win::_open("C:\\x", 0));
     char line[LINE_BUFFER_SIZE + 1];
     std::vector<std::string> copied;

@@ -1,6 +1,7 @@
 // Tokens that the number conversions must read as the C runtime does:
-// plain ones, ones past the quick paths' limits, exponents, hex, inf and
-// nan, signs, stray points, control bytes and ones a digit past a limit.
+// short ones, ones past the limits of the short conversions and of the
+// quick path, exponents, hex, inf and nan, signs, stray points, control
+// bytes and ones a digit past a limit.
 #ifndef STALVIK_TESTS_AWKWARD_TOKENS_H
 #define STALVIK_TESTS_AWKWARD_TOKENS_H
 

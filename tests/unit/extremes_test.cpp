@@ -7,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_platform.h"
+#include "stats/data_line.h"
 #include "stats/observation.h"
+#include "support/fake_platform.h"
 
 namespace {
 
@@ -93,6 +94,52 @@ TEST(Extremes, ASlotIsAWholeCopy) {
     update_extremes(record);
     EXPECT_EQ(std::memcmp(&extremes.max_temperature, &record, sizeof record), 0);
     EXPECT_EQ(std::memcmp(&extremes.min_temperature, &record, sizeof record), 0);
+}
+
+// What the quick path is told of the rules: the bounds are the slots'
+// values, and a line could change a slot (but the yearly rain's) exactly
+// when update_extremes then changes one, line by line over every case.
+TEST(Extremes, WhatTheQuickPathIsToldAgreesWithTheRules) {
+    for (const SlotCase& c : SLOT_CASES) {
+        reset_extremes();
+        for (const Line& line : c.lines) {
+            ExtremesBounds bounds = extremes_bounds();
+            EXPECT_EQ(bounds.max_temperature, extremes.max_temperature.temperature) << c.title;
+            EXPECT_EQ(bounds.min_temperature, extremes.min_temperature.temperature) << c.title;
+            EXPECT_EQ(bounds.max_wind_average, extremes.max_wind_average.windspeed) << c.title;
+            EXPECT_EQ(bounds.max_gust, extremes.max_gust.gustspeed) << c.title;
+            EXPECT_EQ(bounds.max_daily_rain, extremes.max_daily_rain.dailyrain) << c.title;
+            bool could = could_change_extremes(line.temperature, line.windspeed, line.gustspeed, line.dailyrain);
+            ExtremesTable before = extremes;
+            update_extremes(record_of(line));
+            bool changed = std::memcmp(&before, &extremes, 5 * sizeof(ObservationRecord)) != 0;
+            EXPECT_EQ(could, changed) << c.title << ", day " << line.day;
+        }
+    }
+}
+
+// The yearly rain rises strictly, a NaN never, and the settled slot is
+// the whole record of the line, as update_extremes copies it.
+TEST(Extremes, YearlyRainRaisedAndSettled) {
+    reset_extremes();
+    EXPECT_FALSE(raise_yearly_rain(0.0));
+    EXPECT_FALSE(raise_yearly_rain(NaN));
+    EXPECT_TRUE(raise_yearly_rain(310.6));
+    EXPECT_EQ(extremes.max_yearly_rain.yearlyrain, 310.6);
+    EXPECT_FALSE(raise_yearly_rain(310.6));
+    EXPECT_FALSE(raise_yearly_rain(300.0));
+    EXPECT_FALSE(raise_yearly_rain(NaN));
+    EXPECT_EQ(extremes.max_yearly_rain.yearlyrain, 310.6);
+    const char line[] = "5 3 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1";
+    settle_yearly_rain(line);
+    ObservationRecord record;
+    parse_data_line(line, &record);
+    EXPECT_EQ(std::memcmp(&extremes.max_yearly_rain, &record, sizeof record), 0);
+    ExtremesTable reset;
+    ExtremesTable settled = extremes;
+    reset_extremes();
+    reset = extremes;
+    EXPECT_EQ(std::memcmp(&settled, &reset, 5 * sizeof(ObservationRecord)), 0);
 }
 
 TEST(Report, ResetState) {

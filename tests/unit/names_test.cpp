@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "discovery/discovery.h"
-#include "fake_platform.h"
+#include "support/fake_platform.h"
 
 namespace {
 

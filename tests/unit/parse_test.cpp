@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_platform.h"
+#include "support/fake_platform.h"
+#include "stats/data_line.h"
 #include "stats/observation.h"
 
 namespace {

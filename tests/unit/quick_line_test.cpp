@@ -1,7 +1,7 @@
-// The quick path for plain data lines against the exact path it stands
+// The quick path against the exact path it stands
 // for (every piece parsed with parse_data_line and offered with
 // update_extremes): the extremes table must come out the same to the byte,
-// with each classifier the processor runs, over station lines, awkward
+// with each instance of the quick path the processor runs, over station lines, awkward
 // tokens in every column, random bytes and reads cut at every offset.
 #include <cerrno>
 #include <cstring>
@@ -12,8 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "awkward_tokens.h"
-#include "fake_platform.h"
+#include "support/fake_platform.h"
 #include "platform/platform.h"
+#include "stats/data_line.h"
 #include "stats/observation.h"
 #include "stats/quick_line.h"
 #include "stats/text_reader.h"
@@ -64,16 +65,16 @@ void expect_same_extremes(const std::string& content, std::size_t block = 1 << 1
     }
 }
 
-// Runs `test` once with each classifier this processor has.
+// Runs `test` once with each instance of the quick path this processor has.
 template <typename Test>
-void with_each_classifier(Test test) {
-    for (ByteClassifier wanted : {CLASSIFIER_SSE2, CLASSIFIER_AVX2}) {
-        if (use_byte_classifier(wanted) != wanted) continue;
-        SCOPED_TRACE(wanted == CLASSIFIER_SSE2 ? "SSE2" : "AVX2");
+void with_each_instance(Test test) {
+    for (QuickPathInstance wanted : {QUICK_PATH_SSE2, QUICK_PATH_AVX2}) {
+        if (use_quick_path_instance(wanted) != wanted) continue;
+        SCOPED_TRACE(wanted == QUICK_PATH_SSE2 ? "SSE2" : "AVX2");
         test();
         if (::testing::Test::HasFatalFailure()) break;
     }
-    use_byte_classifier(CLASSIFIER_BEST);
+    use_quick_path_instance(QUICK_PATH_BEST);
 }
 
 // A decimal as stations write it, one or two digits after the point.
@@ -119,7 +120,7 @@ std::string station_lines(std::mt19937& random, int count) {
 }
 
 TEST(QuickLine, StationLines) {
-    with_each_classifier([] {
+    with_each_instance([] {
         std::mt19937 random(2024);
         for (int round = 0; round < 300; ++round) {
             expect_same_extremes(station_lines(random, 1 + int(random() % 60)));
@@ -132,7 +133,7 @@ TEST(QuickLine, StationLines) {
 // read is made past the one that brought it, so a read that would fail
 // there is never met. The lines after it would change every slot.
 TEST(QuickLine, NothingIsReadAfterACtrlZ) {
-    with_each_classifier([] {
+    with_each_instance([] {
         std::mt19937 random(26);
         const std::string before = station_lines(random, 40);
         const std::string wet = "9 2 2023 0 0 60.0 50 10.0 1000.0 90.0 99.0 0 0.0 300.0 300.0 3000.0 60.0\r\n";
@@ -158,6 +159,16 @@ TEST(QuickLine, NothingIsReadAfterACtrlZ) {
     });
 }
 
+// The quick path follows the table through a reset: after a run whose
+// slots ended high but for the temperature, which stayed at its start,
+// lower values count again.
+TEST(QuickLine, BoundsFollowTheTableThroughAReset) {
+    with_each_instance([] {
+        expect_same_extremes("1 8 2023 0 0 -5.0 50 1.0 1000.0 50.0 60.0 0 0.0 70.0 0.0 0.0 -5.0\r\n");
+        expect_same_extremes("2 8 2023 0 0 -4.0 50 1.0 1000.0 5.0 6.0 0 0.0 7.0 0.0 0.0 -4.0\r\n");
+    });
+}
+
 // Lines that set the slots between the values of the base line below, or
 // above them (yearly rain of March included), so that a value misread by
 // either path changes what the line does to a slot.
@@ -171,7 +182,7 @@ const char* const SETUPS[] = {
 // Each awkward token in each column, one line at a time after each setup,
 // and all lines of a column in one file among station lines.
 TEST(QuickLine, AwkwardTokensInEveryColumn) {
-    with_each_classifier([] {
+    with_each_instance([] {
         std::mt19937 random(7);
         const std::string base =
             "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1";
@@ -206,7 +217,7 @@ TEST(QuickLine, AwkwardTokensInEveryColumn) {
 
 // Bytes a line is made of, and the ones that must send it the exact way.
 TEST(QuickLine, RandomBytes) {
-    with_each_classifier([] {
+    with_each_instance([] {
         std::mt19937 random(99);
         const char alphabet[] = {'1', '2', '9', '0', '.', '.', '-', ' ', ' ', ' ', ' ', '\t', '\r',
                                  '\n', '\n', '\0', 0x1A, 'e', 'x', '\x80', '\xff', '+', '\f'};
@@ -234,7 +245,7 @@ TEST(QuickLine, RandomBytes) {
 // every offset; and the reader's whole buffer ending at every offset of a
 // line.
 TEST(QuickLine, LinesCutAtEveryOffsetOfARead) {
-    with_each_classifier([] {
+    with_each_instance([] {
         std::mt19937 random(5);
         std::string content = station_lines(random, 6);
         for (std::size_t block = 1; block <= content.size(); ++block) {
@@ -254,29 +265,29 @@ struct LineCase {
     const char* title;
     const char* text;
     std::size_t waiting;  // 0 for the whole text
-    std::size_t taken;    // what offer_plain_line returns
+    std::size_t taken;    // what offer_quick_line returns
 };
 
-const char PLAIN[] = "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1";
-constexpr std::size_t PLAIN_LENGTH = sizeof PLAIN - 1;
+const char QUICK[] = "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1";
+constexpr std::size_t QUICK_LENGTH = sizeof QUICK - 1;
 
 // Which lines the quick path takes, and how many bytes of them.
 const LineCase LINE_CASES[] = {
-    {"plain, CR LF, a line after it",
+    {"quick line, CR LF, a line after it",
      "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\r\n1 2 3 4 5 6 7 8\n", 0,
-     PLAIN_LENGTH + 2},
-    {"two plain lines: one line at a time",
+     QUICK_LENGTH + 2},
+    {"two quick lines: one line at a time",
      "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n"
      "5 8 2023 14 31 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n",
-     0, PLAIN_LENGTH + 1},
-    {"plain, LF", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0,
-     PLAIN_LENGTH + 1},
+     0, QUICK_LENGTH + 1},
+    {"quick line, LF", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0,
+     QUICK_LENGTH + 1},
     {"one leading blank", " 5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0,
-     PLAIN_LENGTH + 2},
+     QUICK_LENGTH + 2},
     {"two decimals and minus", "5 3 2023 14 30 -24.55 61 16.4 998.7 3.10 7.4 225 0.0 1.25 10.4 310.66 25.1\n",
-     0, PLAIN_LENGTH + 6},
+     0, QUICK_LENGTH + 6},
     {"month past June: yearly rain not read",
-     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 abc 25.1\n", 0, PLAIN_LENGTH - 2 + 1},
+     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 abc 25.1\n", 0, QUICK_LENGTH - 2 + 1},
     {"month up to June: yearly rain read",
      "5 6 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 abc 25.1\n", 0, 0},
     {"two leading blanks", "  5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
@@ -285,7 +296,7 @@ const LineCase LINE_CASES[] = {
     {"trailing blank after 17 tokens",
      "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1 \n", 0, 0},
     {"trailing blank after 16: an empty last token",
-     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 \n", 0, PLAIN_LENGTH - 4 + 1},
+     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 \n", 0, QUICK_LENGTH - 4 + 1},
     {"doubled blank among 16 tokens",
      "5 8 2023 14 30 24.5  16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
     {"leading and doubled blank among 16 tokens",
@@ -300,14 +311,14 @@ const LineCase LINE_CASES[] = {
     {"lone CR inside", "5 8 2023 14 30 24.5 61\r16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
     {"CR CR LF", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\r\r\n", 0, 0},
     {"no line end read yet", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\r\n",
-     PLAIN_LENGTH, 0},
+     QUICK_LENGTH, 0},
     {"CR read, its LF not yet", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\r\n",
-     PLAIN_LENGTH + 1, 0},
+     QUICK_LENGTH + 1, 0},
     {"empty line", "\r\n", 0, 0},
 };
 
 TEST(QuickLine, WhichLinesAreTaken) {
-    with_each_classifier([] {
+    with_each_instance([] {
         for (const LineCase& c : LINE_CASES) {
             // The bytes after those waiting may be anything: here the rest
             // of the line, which has not been read.
@@ -316,7 +327,7 @@ TEST(QuickLine, WhichLinesAreTaken) {
             std::memcpy(text, c.text, length);
             std::size_t waiting = c.waiting ? c.waiting : length;
             reset_extremes();
-            EXPECT_EQ(offer_plain_line(text, waiting), c.taken) << c.title;
+            EXPECT_EQ(offer_quick_line(text, waiting), c.taken) << c.title;
         }
     });
 }
@@ -324,14 +335,14 @@ TEST(QuickLine, WhichLinesAreTaken) {
 // A doubled blank at every offset of the first two blocks, in a line of
 // 16 tokens, so that the blanks' count alone would not tell it.
 TEST(QuickLine, DoubledBlankAtEveryOffset) {
-    with_each_classifier([] {
+    with_each_instance([] {
         for (std::size_t width = 1; width < 120; ++width) {
             std::string line = std::string(width, '1') + " 3 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 ";
             line.replace(line.find(" 61 "), 4, "  ");
             line += "25.1\r\n";
             char buffer[400] = {};
             std::memcpy(buffer, line.data(), line.size());
-            EXPECT_EQ(offer_plain_line(buffer, line.size()), 0u) << line;
+            EXPECT_EQ(offer_quick_line(buffer, line.size()), 0u) << line;
             expect_same_extremes(line);
         }
     });
@@ -351,7 +362,7 @@ std::string tenths_as_decimal(std::mt19937& random, unsigned tenths) {
 // width the quick path converts decides whether a line takes a slot; now
 // and then a tie, a fall, a jump or the minimum's floor.
 TEST(QuickLine, ComparedValuesOfEveryWidth) {
-    with_each_classifier([] {
+    with_each_instance([] {
         std::mt19937 random(31);
         const char* const BEFORE[] = {"5 8 2023 14 30 ", "5 8 2023 14 30 0.5 61 16.4 998.7 ",
                                       "5 8 2023 14 30 0.5 61 16.4 998.7 0.1 ",
@@ -391,7 +402,7 @@ TEST(QuickLine, ComparedValuesOfEveryWidth) {
 // rain just past it, then the yearly rain's own, and so on. Each line is
 // taken whole, and a second one, higher in every compared value, after it.
 TEST(QuickLine, BlanksAroundTheValuesInEitherBlock) {
-    with_each_classifier([] {
+    with_each_instance([] {
         for (std::size_t width = 1; width < 80; ++width) {
             std::string day(width, '1');
             std::string line = day + " 3 2 1 0 24.5 6 1.4 9.7 3.1 7.4 2 0.0 1.2 1.4 31.6 2.1\r\n";
@@ -399,7 +410,7 @@ TEST(QuickLine, BlanksAroundTheValuesInEitherBlock) {
             char buffer[400] = {};
             std::memcpy(buffer, line.data(), line.size());
             reset_extremes();
-            EXPECT_EQ(offer_plain_line(buffer, line.size()), line.size()) << line;
+            EXPECT_EQ(offer_quick_line(buffer, line.size()), line.size()) << line;
             expect_same_extremes(line + higher);
             if (::testing::Test::HasFatalFailure()) return;
         }
@@ -409,16 +420,16 @@ TEST(QuickLine, BlanksAroundTheValuesInEitherBlock) {
 // The longest line the quick path takes, and one character more, with the
 // slots changed by both so that the whole record is compared.
 TEST(QuickLine, LongestPlainLine) {
-    with_each_classifier([] {
+    with_each_instance([] {
         for (std::size_t extra = 0; extra < 4; ++extra) {
             std::string line = "5 3 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 ";
-            line += std::string(LONGEST_PLAIN_LINE - line.size() - 2 + extra, '7') + ".5";
-            ASSERT_EQ(line.size(), LONGEST_PLAIN_LINE + extra);
+            line += std::string(LONGEST_QUICK_LINE - line.size() - 2 + extra, '7') + ".5";
+            ASSERT_EQ(line.size(), LONGEST_QUICK_LINE + extra);
             std::string text = line + "\r\n";
-            char buffer[LONGEST_PLAIN_LINE + 200] = {};
+            char buffer[LONGEST_QUICK_LINE + 200] = {};
             std::memcpy(buffer, text.data(), text.size());
             reset_extremes();
-            EXPECT_EQ(offer_plain_line(buffer, text.size()), extra == 0 ? text.size() : 0u) << extra;
+            EXPECT_EQ(offer_quick_line(buffer, text.size()), extra == 0 ? text.size() : 0u) << extra;
             expect_same_extremes(text + text);
         }
     });

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "discovery/discovery.h"
-#include "fake_platform.h"
+#include "support/fake_platform.h"
 #include "main/run.h"
 #include "stats/observation.h"
 

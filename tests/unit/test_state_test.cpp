@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "discovery/discovery.h"
-#include "fake_platform.h"
+#include "support/fake_platform.h"
 #include "main/run.h"
 #include "stats/observation.h"
 

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_platform.h"
+#include "support/fake_platform.h"
 #include "platform/platform.h"
 #include "stats/text_reader.h"
-#include "support/plain_line.h"
+#include "support/reference_line.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ Pieces read_pieces(const std::string& content, std::size_t block, std::size_t ca
 }
 
 Pieces model_pieces(const std::string& content, std::size_t capacity = 260) {
-    return plain_pieces(content, capacity);
+    return reference_pieces(content, capacity);
 }
 
 struct ReaderCase {

@@ -1,6 +1,7 @@
-// The quick per-line path against the plain one: data lines parsed with
-// the C runtime's strtod and a saturating atoi, column by column as the log
-// format reads, and lines cut in place against lines copied and trimmed.
+// The exact path against the reference: data lines parsed by
+// parse_data_line against the C runtime's strtod and a saturating atoi,
+// column by column as the log format reads, and lines cut in place against
+// lines copied and trimmed.
 #include <cstring>
 #include <random>
 #include <string>
@@ -9,22 +10,23 @@
 #include <gtest/gtest.h>
 
 #include "awkward_tokens.h"
-#include "fake_platform.h"
+#include "support/fake_platform.h"
 #include "platform/platform.h"
+#include "stats/data_line.h"
 #include "stats/observation.h"
 #include "stats/text_reader.h"
-#include "support/plain_line.h"
+#include "support/reference_line.h"
 
 namespace {
 
 void expect_same_parse(const std::string& line) {
-    ObservationRecord quick;
-    parse_data_line(line.c_str(), &quick);
-    ObservationRecord plain = plain_parse(line.c_str());
-    ASSERT_EQ(std::memcmp(&quick, &plain, sizeof quick), 0) << '"' << line << '"';
+    ObservationRecord exact;
+    parse_data_line(line.c_str(), &exact);
+    ObservationRecord reference = reference_parse(line.c_str());
+    ASSERT_EQ(std::memcmp(&exact, &reference, sizeof exact), 0) << '"' << line << '"';
 }
 
-TEST(QuickPath, AwkwardTokensInEveryColumn) {
+TEST(ExactPath, AwkwardTokensInEveryColumn) {
     const std::string base = "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1";
     for (int column = 0; column < 17; ++column) {
         for (const char* token : AWKWARD_TOKENS) {
@@ -49,7 +51,7 @@ TEST(QuickPath, AwkwardTokensInEveryColumn) {
     }
 }
 
-TEST(QuickPath, RandomLines) {
+TEST(ExactPath, RandomLines) {
     std::mt19937 random(1977);
     const char* const separators[] = {" ", " ", " ", "  ", "\t", " \t "};
     const char* const leads[] = {"", "", "", " ", "  ", "\t"};
@@ -76,7 +78,7 @@ TEST(QuickPath, RandomLines) {
 
 // The lines that reach the parser when pieces are cut in place, and the
 // same lines copied into the line buffer and trimmed.
-TEST(QuickPath, PiecesInPlaceAsCopiedAndTrimmed) {
+TEST(ExactPath, PiecesInPlaceAsCopiedAndTrimmed) {
     std::mt19937 random(31337);
     const char alphabet[] = {'1', '2', '.', ' ', '\t', '\r', '\n', '\r', '\n', '\0', 'x'};
     TextReader copied;
