@@ -1,19 +1,27 @@
 // Peak resident memory of a command, without GNU time: runs it, waits for
 // it, and prints the largest resident set of the finished child in KiB
-// (getrusage RUSAGE_CHILDREN). The command's own output goes to /dev/null.
-// Fails, with a message, when the command cannot run or does not exit 0.
+// (getrusage RUSAGE_CHILDREN); with --user-seconds, the user time of the
+// child and of the children it waited for, in seconds. The command's own
+// output goes to /dev/null. Fails, with a message, when the command cannot
+// run or does not exit 0.
 //
-//   peak_memory COMMAND [ARGUMENT...]
+//   peak_memory [--user-seconds] COMMAND [ARGUMENT...]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
+    bool user_seconds = argc > 1 && std::strcmp(argv[1], "--user-seconds") == 0;
+    if (user_seconds) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: peak_memory COMMAND [ARGUMENT...]\n");
+        std::fprintf(stderr, "usage: peak_memory [--user-seconds] COMMAND [ARGUMENT...]\n");
         return 2;
     }
     pid_t child = fork();
@@ -42,6 +50,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "peak_memory: no resource usage of %s\n", argv[1]);
         return 1;
     }
-    std::printf("%ld\n", usage.ru_maxrss);
+    if (user_seconds)
+        std::printf("%.3f\n", double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6);
+    else
+        std::printf("%ld\n", usage.ru_maxrss);
     return 0;
 }

@@ -3,10 +3,21 @@
 // few minutes, with CR LF line ends. The weather is made up but has the
 // shape of the real thing: yearly and daily temperature cycles, gusty wind,
 // rain events with daily, monthly and yearly totals. The same seed gives
-// the same files.
+// the same files, and the same weather in every shape.
+//
+// The shape is how the values are laid out, as station programs write them:
+//   single         one blank between values (the default)
+//   right-aligned  right-aligned columns of fixed width, one blank apart,
+//                  so a day below 10 starts the line with a blank
+//   tabs           one tab between values
+//   imperial       right-aligned, in Fahrenheit, inches of mercury, miles
+//                  an hour and inches of rain with two decimals
+//   mixed          each line single, right-aligned or tabs at random, and
+//                  ended with LF or CR LF at random; the values are those of
+//                  the other metric shapes
 //
 //   generate_logs FOLDER [--from YEAR MONTH] [--months N] [--step MINUTES]
-//                 [--seed N]
+//                 [--seed N] [--shape SHAPE]
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +27,10 @@
 
 namespace {
 
+enum Shape { SINGLE, RIGHT_ALIGNED, TABS, IMPERIAL, MIXED };
+
+const char* const SHAPE_NAMES[] = {"single", "right-aligned", "tabs", "imperial", "mixed"};
+
 struct Options {
     const char* folder;
     int first_year;
@@ -23,17 +38,24 @@ struct Options {
     int months;
     int step_minutes;
     std::uint64_t seed;
+    Shape shape;
 };
 
 std::uint64_t random_state;
+// The layout's own choices, apart from the weather's, so that every shape
+// has the same weather.
+std::uint64_t layout_state;
 
-// Returns the next number of a splitmix64 sequence.
-std::uint64_t next_random() {
-    std::uint64_t z = (random_state += 0x9E3779B97F4A7C15ull);
+// Returns the next number of the splitmix64 sequence in `state`.
+std::uint64_t next_of(std::uint64_t* state) {
+    std::uint64_t z = (*state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
+
+// Returns the next number of the weather's sequence.
+std::uint64_t next_random() { return next_of(&random_state); }
 
 // Returns a uniform number in [0, 1).
 double uniform() { return double(next_random() >> 11) / 9007199254740992.0; }
@@ -68,6 +90,62 @@ struct Weather {
 };
 
 const double PI = 3.14159265358979323846;
+
+// The values of one log line, in the log's column order.
+struct Line {
+    int day, month, year, hour, minute;
+    double temperature;
+    int humidity;
+    double dewpoint, barometer, wind, gust;
+    int direction;
+    double rain_last_minute, daily_rain, monthly_rain, yearly_rain, heat_index;
+};
+
+double fahrenheit(double celsius) { return celsius * 1.8 + 32.0; }
+double inches(double millimetres) { return millimetres / 25.4; }
+
+// Writes `line` in `shape`; a mixed line takes one of the metric layouts
+// and one of the two line ends.
+void write_line(std::FILE* file, Shape shape, const Line& v) {
+    const char* end = "\r\n";
+    if (shape == MIXED) {
+        std::uint64_t roll = next_of(&layout_state);
+        shape = Shape(roll % 3);
+        if (roll >> 32 & 1) end = "\n";
+    }
+    switch (shape) {
+    case SINGLE:
+        std::fprintf(file, "%d %d %d %d %d %.1f %d %.1f %.1f %.1f %.1f %d %.1f %.1f %.1f %.1f %.1f%s", v.day,
+                     v.month, v.year, v.hour, v.minute, v.temperature, v.humidity, v.dewpoint, v.barometer,
+                     v.wind, v.gust, v.direction, v.rain_last_minute, v.daily_rain, v.monthly_rain,
+                     v.yearly_rain, v.heat_index, end);
+        break;
+    case TABS:
+        std::fprintf(file,
+                     "%d\t%d\t%d\t%d\t%d\t%.1f\t%d\t%.1f\t%.1f\t%.1f\t%.1f\t%d\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f%s",
+                     v.day, v.month, v.year, v.hour, v.minute, v.temperature, v.humidity, v.dewpoint,
+                     v.barometer, v.wind, v.gust, v.direction, v.rain_last_minute, v.daily_rain,
+                     v.monthly_rain, v.yearly_rain, v.heat_index, end);
+        break;
+    case RIGHT_ALIGNED:
+        std::fprintf(file,
+                     "%2d %2d %4d %2d %2d %6.1f %3d %6.1f %6.1f %5.1f %5.1f %3d %5.1f %5.1f %6.1f %7.1f %6.1f%s",
+                     v.day, v.month, v.year, v.hour, v.minute, v.temperature, v.humidity, v.dewpoint,
+                     v.barometer, v.wind, v.gust, v.direction, v.rain_last_minute, v.daily_rain,
+                     v.monthly_rain, v.yearly_rain, v.heat_index, end);
+        break;
+    case IMPERIAL:
+        std::fprintf(file,
+                     "%2d %2d %4d %2d %2d %6.1f %3d %6.1f %6.2f %5.1f %5.1f %3d %5.2f %5.2f %6.2f %6.2f %6.1f%s",
+                     v.day, v.month, v.year, v.hour, v.minute, fahrenheit(v.temperature), v.humidity,
+                     fahrenheit(v.dewpoint), v.barometer / 33.8639, v.wind * 2.23694, v.gust * 2.23694,
+                     v.direction, inches(v.rain_last_minute), inches(v.daily_rain), inches(v.monthly_rain),
+                     inches(v.yearly_rain), fahrenheit(v.heat_index), end);
+        break;
+    case MIXED:
+        break;
+    }
+}
 
 bool write_month(const Options& options, int year, int month, Weather* weather) {
     std::string path = std::string(options.folder) + "/" + std::to_string(month) +
@@ -123,12 +201,11 @@ bool write_month(const Options& options, int year, int month, Weather* weather) 
             double heat_index = temperature > 27 ? temperature + (weather->humidity - 40) * 0.1
                                                  : temperature;
 
-            std::fprintf(file,
-                         "%d %d %d %d %d %.1f %d %.1f %.1f %.1f %.1f %d %.1f %.1f %.1f %.1f %.1f\r\n",
-                         day, month, year, minute_of_day / 60, minute_of_day % 60, temperature,
-                         int(weather->humidity), dewpoint, weather->barometer, weather->wind, gust,
-                         int(weather->direction), rain_last_minute, weather->daily_rain,
-                         weather->monthly_rain, weather->yearly_rain, heat_index);
+            const Line line = {day, month, year, minute_of_day / 60, minute_of_day % 60, temperature,
+                               int(weather->humidity), dewpoint, weather->barometer, weather->wind, gust,
+                               int(weather->direction), rain_last_minute, weather->daily_rain,
+                               weather->monthly_rain, weather->yearly_rain, heat_index};
+            write_line(file, options.shape, line);
         }
     }
     return std::fclose(file) == 0;
@@ -137,7 +214,7 @@ bool write_month(const Options& options, int year, int month, Weather* weather) 
 int usage() {
     std::fprintf(stderr,
                  "usage: generate_logs FOLDER [--from YEAR MONTH] [--months N] [--step MINUTES] "
-                 "[--seed N]\n");
+                 "[--seed N] [--shape single|right-aligned|tabs|imperial|mixed]\n");
     return 2;
 }
 
@@ -145,7 +222,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
-    Options options = {argv[1], 2015, 1, 120, 1, 1};
+    Options options = {argv[1], 2015, 1, 120, 1, 1, SINGLE};
     for (int i = 2; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--from" && i + 2 < argc) {
@@ -157,6 +234,12 @@ int main(int argc, char** argv) {
             options.step_minutes = std::atoi(argv[++i]);
         } else if (option == "--seed" && i + 1 < argc) {
             options.seed = std::strtoull(argv[++i], nullptr, 10);
+        } else if (option == "--shape" && i + 1 < argc) {
+            std::string name = argv[++i];
+            int shape = 0;
+            while (shape <= MIXED && name != SHAPE_NAMES[shape]) ++shape;
+            if (shape > MIXED) return usage();
+            options.shape = Shape(shape);
         } else {
             return usage();
         }
@@ -164,6 +247,7 @@ int main(int argc, char** argv) {
     if (options.step_minutes < 1 || options.first_month < 1 || options.first_month > 12)
         return usage();
     random_state = options.seed;
+    layout_state = ~options.seed;
     Weather weather = {0, 70, 1013, 2, 200, 0, 0, 0, 0, 0};
     int year = options.first_year;
     int month = options.first_month;

@@ -264,9 +264,11 @@ int open_host_file(const char* path, int flags) {
     char full[HOST_PATH_CAPACITY];
     if (full_windows_path(path, full) && host_path_in_kept_folder(full, host)) {
         int fd = open_uninterrupted(host, flags);
-        // A file that is not there through the kept folder may be there
-        // through a fresh mapping; any other failure is the file's own.
-        if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) return fd;
+        // A file that is not there through the kept folder, or is a link
+        // there that leads nowhere (a loop too), may be there through a
+        // fresh mapping, which looks its name up again without regard to
+        // case; any other failure is the file's own.
+        if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR && errno != ELOOP)) return fd;
     }
     int error = host_path_of(path, host);
     if (error) {

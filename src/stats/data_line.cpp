@@ -39,9 +39,14 @@ inline const char* after_token(const char* position) {
 // token's first character and covers token characters alone, so the next
 // token is sought from where the number ended, which finds the same token
 // as from the start; anything else takes the full conversion.
+// A column past the line's last token reads as 0 without a conversion.
 inline const char* int_column(const char* position, std::int32_t* value) {
     const char* end;
     if (parse_short_int(position, value, &end)) return after_token(end);
+    if (*position == '\0') {
+        *value = 0;
+        return position;
+    }
     *value = parse_int_fully(position, nullptr);
     return after_token(position);
 }
@@ -69,6 +74,10 @@ inline const char* real_column(const char* position, double* value) {
     const char* end;
     if (leading_station_decimal(position, value, &end) && end[0] == ' ' && end[1] > ' ') return end + 1;
     if (parse_short_real(position, value, &end)) return after_token(end);
+    if (*position == '\0') {
+        *value = 0.0;
+        return position;
+    }
     *value = parse_real_fully(position, nullptr);
     return after_token(position);
 }
@@ -78,6 +87,7 @@ inline double last_real_column(const char* position) {
     double value;
     const char* end;
     if (leading_station_decimal(position, &value, &end) && (end[0] == '\0' || end[0] == ' ')) return value;
+    if (*position == '\0') return 0.0;
     return parse_real(position);
 }
 
@@ -106,6 +116,8 @@ void parse_data_line(const char* line, ObservationRecord* record) {
     // Every byte, gaps and spare included.
     *record = ObservationRecord{};
     const char* position = line[0] == ' ' ? line + 1 : line;
+    // An empty line, or a lone space, has nothing to convert: all zeros.
+    if (*position == '\0') return;
     std::int32_t value;
     position = int_column(position, &value);
     record->day = std::uint32_t(value);

@@ -5,13 +5,15 @@
 //
 // A quick line, the only kind this path takes, is text waiting in the
 // reader's buffer that is:
-//  1. up to its first control byte (any byte below 0x20), 1 to
+//  1. up to its first control byte (any byte below 0x20 but the tab), 0 to
 //     LONGEST_QUICK_LINE characters, that control byte an LF or the CR of
 //     a CR LF, all within the bytes read;
-//  2. perhaps one blank, then tokens one blank apart: no doubled blank
-//     (a tab is a control byte, which rule 1 already refuses);
-//  3. 17 tokens, so 16 blanks after the leading one; the last token may be
-//     empty (a blank before the line end), since it is never converted;
+//  2. perhaps one space, then tokens with runs of blanks (spaces and tabs
+//     in any mix) between them and after the last; a line without a token
+//     is the record of zeros, which changes no slot, and is taken with
+//     nothing to convert and nothing to offer;
+//  3. 16 tokens or more, so that the yearly rain's is there; the heat
+//     index and any token after it are never converted;
 //  4. with a month of one or two digits;
 //  5. up to June (LAST_MONTH_WITH_YEARLY_RAIN), with a yearly rain that is
 //     a station decimal: a minus perhaps, one to six digits, a point and
@@ -20,11 +22,18 @@
 //     decimals too.
 // Every other line falls back to the exact path, which alone knows its
 // rules: the pieces of lines longer than a piece or not yet read whole
-// (1); tabs, lone CRs, NULs and Ctrl-Z, which separate, trim, cut a piece
-// or end the file (1, 2); runs of blanks and a second leading blank, which
-// the exact path reads as columns moved on (2); missing columns, read as
-// 0, and extra ones (3); and any other number, which atoi and strtod read
-// by their own rules (4 to 6).
+// (1); lone CRs, NULs and Ctrl-Z, which trim, cut a piece or end the file
+// (1); a second leading blank or a leading tab, which the exact path reads
+// as columns moved on (2); missing columns up to the yearly rain, read as
+// 0 (3); and any other number, which atoi and strtod read by their own
+// rules (4 to 6).
+//
+// Tokens are found by their edges in the blanks' mask (stage 3): a token
+// starts at a byte that is not a blank and follows one, and ends at the
+// blank, or the line end, after its last byte. The exact path's next_token
+// skips a token and every blank after it, so its column k is the quick
+// path's token k: the edges alternate, and token k lies between edge 2k
+// and edge 2k + 1 however many blanks stand between tokens.
 //
 // Of a quick line only the month and the five compared values are read,
 // and they are the values the exact path gives. A line whose values could
@@ -37,22 +46,25 @@
 // The AVX2 instance compares the temperature, the wind, the gust and the
 // daily rain without converting them, by keys. Why that is exact:
 //  a. It takes a token only when its lane, the eight bytes that end with
-//     it, has a blank before the token, the point in byte 6, digits in
-//     byte 7 and in the token's bytes before the point, and a minus perhaps
-//     as the token's first byte: one to five digits, a point, one digit.
-//     Any other token goes to the scalar conversions.
+//     it, has a blank (space or tab) before the token, and the token is a
+//     minus perhaps, one to five digits, a point and one or two digits. A
+//     token of one decimal moves down a byte and gets a second decimal,
+//     '0'; then the point is in byte 5, and digits around it. Any other
+//     token goes to the scalar conversions.
 //  b. Its key is the lane with every byte before the token made '0', read
 //     as one number, the first byte highest. A key without a minus is then
-//     the value written with six digits, a point and one: of two such
-//     keys, the higher is the one of more tenths, since their bytes are
+//     the value written with five digits, a point and two: of two such
+//     keys, the higher is the one of more hundredths, since their bytes are
 //     digits at the same places and the first that differs decides.
-//  c. The exact path gives the value of t tenths as t / 10 rounded once
-//     (value_of_tenths), and rounding keeps order: more tenths never give
-//     a smaller value. So the values above a bound are those of more
-//     tenths than the most whose value is not above it (key_to_pass), and
-//     those below a bound those of fewer tenths than the least whose value
-//     is not below it (key_to_stay_under); both are found by trying
-//     tenths with the same conversion.
+//  c. The exact path gives the value of h hundredths as h / 100 rounded
+//     once (value_of_hundredths), and "2.5" the same value as "2.50", since
+//     both stand for one number and strtod rounds it once; rounding keeps
+//     order: more hundredths never give a smaller value. So the values
+//     above a bound are those of more hundredths than the most whose value
+//     is not above it (key_to_pass), and those below a bound those of fewer
+//     hundredths than the least whose value is not below it
+//     (key_to_stay_under); both are found by trying hundredths with the
+//     same conversion.
 //  d. A minus ('-', below '0') makes a key lower than every key without
 //     one. The bounds of the maxima are never below 0.0 and the minimum's
 //     floor is 1.0, so a negative value passes none of them; nor does it
@@ -164,50 +176,55 @@ __attribute__((always_inline)) inline void offer_quick_values(char* text, std::s
 // Offers the quick line at `text`; returns what offer_quick_line returns.
 // A rise of the yearly rain alone is left in `pending`. With `avx2` the
 // tokens are found by rank and the compared values read as one vector;
-// else the table finds the tokens and the values are converted.
+// else the tokens' edges are listed and the values are converted.
 template <bool avx2>
 __attribute__((always_inline)) inline std::size_t take_quick_line(char* text, std::size_t waiting,
                                                                   PendingYearlyRain* pending) {
-    // Stages 1 and 2: rules 1 and 2 but for doubled blanks.
+    // Stages 1 and 2: rule 1.
     std::uint64_t blanks[LINE_MASKS];
     const std::size_t length = classify_line<avx2>(text, waiting, blanks);
     const std::size_t raw = with_line_end(text, length, waiting);
     if (raw == 0) return 0;
 
-    // Stage 3: rule 2, and the separators.
+    // Stages 3 and 4: rules 2 and 3, and the places of the tokens read. A
+    // line without a token is the record of zeros, which changes no slot:
+    // nothing to convert, nothing to offer.
     const std::size_t masks = length / CLASS_BLOCK + 1;
-    if (avx2 && masks <= 2 ? has_doubled_blank<true>(blanks, masks) : has_doubled_blank<false>(blanks, masks))
-        return 0;
-    const std::size_t lead = take_leading_blank(blanks);
-    const std::uint64_t second_mask = masks == 2 ? blanks[1] : 0;
-    const unsigned first_mask_separators = unsigned(__builtin_popcountll(blanks[0]));
-
-    // Stages 4 and 5: rules 3 to 6, and whether the line could change a
-    // slot (-1 until known).
     const char* line = text;
     unsigned month;
     double yearlyrain = 0.0;
     bool month_read = false;
     int could_change = -1;
     ReadTokens tokens;
-    if (avx2 && masks <= 2 && first_mask_separators >= RANK_AFTER_YEARLY_RAIN) {
-        // Most lines have the separator before the yearly rain in their
-        // first mask: then the separators wanted are found there by rank.
-        if (first_mask_separators + unsigned(__builtin_popcountll(second_mask)) != SEPARATORS) return 0;
+    if (avx2 && masks <= 2) {
+        // Most lines: two masks at most, whose edges are found by rank.
         if constexpr (avx2) {
-            VectorPlaces places = read_vector_places_by_rank(blanks[0], second_mask);
+            const std::uint64_t second_blanks = masks == 2 ? blanks[1] : ~std::uint64_t(0);
+            const std::uint64_t first = token_edges(blanks[0], BLANK_BEFORE_LINE);
+            const std::uint64_t second = token_edges(second_blanks, carried_blank(blanks[0]));
+            VectorPlaces places;
+            if (!vector_places_where_most_are(first, second, &places)) {
+                unsigned edges = unsigned(__builtin_popcountll(first) + __builtin_popcountll(second));
+                if (edges == 0) return raw;
+                if (edges < EDGES_READ) return 0;
+                places = read_vector_places_by_rank(first, second);
+            }
+            if (moves_columns(text, blanks[0])) return 0;
+            // Stage 5: rules 4 to 6.
             if (!month_and_yearly_rain(line, places.month, places.yearlyrain, &month, &yearlyrain)) return 0;
             month_read = true;
             could_change = vector_values_could_change(line, places.temperature_end, places.windspeed_end,
                                                       places.gustspeed_end, places.dailyrain_end,
                                                       &vector_bounds);
             // Found again whole, for the scalar conversions.
-            if (could_change < 0) tokens = read_tokens_by_rank(blanks[0], second_mask);
+            if (could_change < 0) tokens = read_tokens_by_rank(first, second);
         }
     } else {
-        std::uint8_t starts[TOKEN_STARTS_ROOM];
-        if (token_starts_by_table(blanks, length, lead, starts) != COLUMN_COUNT) return 0;
-        tokens = read_tokens_by_table(starts);
+        EdgeList list;
+        unsigned count = list_token_edges(blanks, masks, &list);
+        if (count == 0) return raw;
+        if (moves_columns(text, blanks[0]) || count < TOKENS_READ) return 0;
+        tokens = read_tokens_from_list(list);
     }
     if (could_change < 0) {
         if (!month_read && !month_and_yearly_rain(line, tokens.month, tokens.yearlyrain, &month, &yearlyrain))

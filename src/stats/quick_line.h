@@ -1,6 +1,7 @@
 // The quick path for data lines: a quick line (as defined at the top of
-// quick_line.cpp: 17 tokens one blank apart, station decimals where values
-// are read, no control byte but its line end) is read where the text
+// quick_line.cpp: 16 tokens or more with runs of spaces and tabs between
+// them, one leading space or none, station decimals where values are
+// read, no control byte but its line end) is read where the text
 // reader holds it, and only what the report can depend on is converted:
 // the month and the five compared values. A line that could change a slot
 // gets the exact path's parse, so every slot holds the whole record the
@@ -13,7 +14,7 @@
 #include "text_reader.h"
 
 // The longest line the quick path takes, without its line end: its token
-// starts fit in a byte, and it fits in one piece with its LF.
+// edges fit in a byte, and it fits in one piece with its LF.
 constexpr std::size_t LONGEST_QUICK_LINE = 255;
 static_assert(LONGEST_QUICK_LINE < TEXT_READER_LONGEST_PIECE, "a quick line and its LF are one piece");
 

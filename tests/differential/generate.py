@@ -8,7 +8,8 @@ A seed always gives the same folder and the same command line, so a folder
 that the two builds read differently can be made again from its seed alone.
 Names mix case, digits of every count, the marks that sort after the letters,
 blanks, dots and backslashes; entries are log files with right and wrong
-headers, CR LF, LF and CR line ends, empty, tiny and big files, folders named
+headers, values one blank apart, in right-aligned columns or tab-separated,
+CR LF, LF and CR line ends, empty, tiny and big files, folders named
 like logs and links; the log folder itself is now and then a link, in other
 case or missing.
 
@@ -140,8 +141,15 @@ def number_text(rng, low, high, places, coarse=False):
                        "4.9e-324", "0.05", "0.15", "0.25", "0.35", "2.675", "1.005", "-1.05"])
 
 
-def data_line(rng, month, year, coarse):
-    """Returns one observation line, mostly well formed."""
+# The widths of a station's right-aligned columns, in column order.
+RIGHT_ALIGNED_WIDTHS = (2, 2, 4, 2, 2, 6, 3, 6, 6, 5, 5, 3, 5, 5, 6, 7, 6)
+# How a file lays out its values: one blank apart, right-aligned columns of
+# fixed width (a day below 10 starts the line with a blank), or tabs.
+SHAPES = ("single", "right-aligned", "tabs")
+
+
+def data_line(rng, month, year, coarse, shape="single"):
+    """Returns one observation line of `shape`, mostly well formed."""
     def number(low, high, places):
         return number_text(rng, low, high, places, coarse)
     if rng.random() < 0.05:
@@ -159,7 +167,11 @@ def data_line(rng, month, year, coarse):
         values = values[:rng.randint(0, 16)]
     elif roll < 0.1:
         values += ["7"] * rng.randint(1, 3)
-    if rng.random() < 0.9:
+    if rng.random() < 0.9 and shape == "right-aligned":
+        text = " ".join(v.rjust(w) for v, w in zip(values, RIGHT_ALIGNED_WIDTHS + (1,) * len(values)))
+    elif rng.random() < 0.9 and shape == "tabs":
+        text = "\t".join(values)
+    elif rng.random() < 0.9:
         text = " ".join(values)
     else:
         text = "".join(v + rng.choice([" ", "  ", "\t", " \t"]) for v in values)
@@ -207,7 +219,8 @@ def log_contents(rng, month, year):
     # Now and then more than the reader's 64 KiB buffer holds.
     count = rng.randint(0, 25) if rng.random() < 0.97 else rng.randint(1000, 4000)
     coarse = rng.random() < 0.3
-    lines += [data_line(rng, month, year, coarse) for _ in range(count)]
+    shape = rng.choice(SHAPES)
+    lines += [data_line(rng, month, year, coarse, shape) for _ in range(count)]
     out = bytearray()
     for index, line in enumerate(lines):
         out += line

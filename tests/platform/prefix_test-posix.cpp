@@ -413,6 +413,32 @@ TEST_F(ScratchPrefix, FilesOutsideTheKeptFolder) {
     EXPECT_FALSE(opens("C:\\logs\\"));
 }
 
+// An open through the kept folder that meets a link loop is made again
+// through a fresh mapping, as for a name not there: the fresh lookup takes
+// names without regard to case, and may find a file that opens. The host's
+// open meets the loop once, on the first try.
+int opens_calls = 0;
+int open_meeting_a_loop_once(const char* path, int flags) {
+    if (opens_calls++ == 0) {
+        errno = ELOOP;
+        return -1;
+    }
+    return open(path, flags);
+}
+
+TEST_F(ScratchPrefix, LinkLoopThroughTheKeptFolderIsMappedAfresh) {
+    make_folder("/drive_c");
+    make_folder("/drive_c/logs");
+    FILE* file = std::fopen((root + "/drive_c/logs/a.txt").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    ASSERT_TRUE(search_starts("C:\\logs\\*"));
+    opens_calls = 0;
+    posix::host.open = open_meeting_a_loop_once;
+    EXPECT_TRUE(opens("C:\\logs\\a.txt"));
+    EXPECT_EQ(opens_calls, 2);
+}
+
 // The later of two letters holds the current directory when its folder
 // holds it more closely.
 TEST_F(ScratchPrefix, LaterLetterOnAFolderCloser) {

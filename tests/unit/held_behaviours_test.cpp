@@ -77,12 +77,14 @@ const Slot SLOTS[] = {
 // A slot holding 3.75, from a line with two decimals, is compared with a
 // later line of one decimal by value, not by its characters: 3.7 is below
 // it and 3.8 above, though "3.7" is a beginning of "3.75" and "3.8" sorts
-// after it by its bytes alike.
+// after it by its bytes alike. The same for a slot of three decimals, which
+// only the exact path reads, against lines of two and of one.
 TEST(HeldBehaviours, StoredValueWithMoreDecimalsThanTheLine) {
     with_each_instance([] {
         // 2.3 and 4.6 are just below their tenths once multiplied by ten.
-        const char* const pairs[][2] = {{"3.75", "3.7"}, {"3.75", "3.8"}, {"3.75", "3.75"},
-                                        {"2.3", "2.4"},  {"2.3", "2.2"},  {"4.6", "4.6"}};
+        const char* const pairs[][2] = {{"3.75", "3.7"},   {"3.75", "3.8"},   {"3.75", "3.75"},
+                                        {"2.3", "2.4"},    {"2.3", "2.2"},    {"4.6", "4.6"},
+                                        {"3.755", "3.75"}, {"3.755", "3.76"}, {"3.745", "3.7"}};
         for (const auto& pair : pairs) {
             const char* stored = pair[0];
             const char* later = pair[1];

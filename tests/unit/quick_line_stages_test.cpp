@@ -1,7 +1,7 @@
 // The quick path's stages one by one: the masks of a line, its line end,
-// doubled blanks, token places by rank and by table against a plain scan
-// of the line, the scalar conversions against strtod, and the vector keys
-// against the values they stand for.
+// the edges of its tokens, token places by rank and from a list against a
+// plain scan of the line, the scalar conversions against strtod, and the
+// vector keys against the values they stand for.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,17 +22,20 @@ struct HeldLine {
     explicit HeldLine(const std::string& line) { std::memcpy(text, line.data(), line.size()); }
 };
 
-// The blanks of `line` before its first control byte, one mask a block.
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The blanks of `line` before its first control byte at `length`, one mask
+// a block, and every byte from there on as a blank.
 std::vector<std::uint64_t> blanks_of(const std::string& line, std::size_t length) {
     std::vector<std::uint64_t> masks(LINE_MASKS, 0);
-    for (std::size_t i = 0; i < length && i < 64 * LINE_MASKS; ++i)
-        if (line[i] == ' ') masks[i / 64] |= std::uint64_t(1) << (i % 64);
+    for (std::size_t i = 0; i < 64 * LINE_MASKS; ++i)
+        if (i >= length || is_blank(line[i])) masks[i / 64] |= std::uint64_t(1) << (i % 64);
     return masks;
 }
 
 std::size_t first_control(const std::string& line) {
     for (std::size_t i = 0; i < line.size(); ++i)
-        if (static_cast<unsigned char>(line[i]) < 0x20) return i;
+        if (static_cast<unsigned char>(line[i]) < 0x20 && line[i] != '\t') return i;
     return line.size();
 }
 
@@ -44,13 +47,13 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) std::size_t classify_line_avx2(c
 
 TEST(QuickLineStages, ClassifyLine) {
     std::mt19937 random(12);
-    const char alphabet[] = {'1', '.', ' ', ' ', '-', 'x', '\t', '\r', '\n', '\0', '\x1a', '\x80'};
+    const char alphabet[] = {'1', '.', ' ', ' ', '-', 'x', '\t', '\r', '\n', '\0', '\x1a', '\x80', '\x0b'};
     for (int round = 0; round < 20000; ++round) {
         std::string line;
         std::size_t length = random() % 300;
         // Mostly long runs without a control byte, so that every block is reached.
         for (std::size_t i = 0; i < length; ++i)
-            line += random() % 40 ? "12 .-"[random() % 5] : alphabet[random() % sizeof alphabet];
+            line += random() % 40 ? "12 .-\t"[random() % 6] : alphabet[random() % sizeof alphabet];
         std::size_t waiting = line.empty() ? 0 : random() % (line.size() + 1);
         HeldLine held(line.substr(0, waiting));
         std::string seen(held.text, waiting);
@@ -60,7 +63,8 @@ TEST(QuickLineStages, ClassifyLine) {
             std::uint64_t masks[LINE_MASKS] = {};
             std::size_t got = avx2 ? classify_line_avx2(held.text, waiting, masks)
                                    : classify_line<false>(held.text, waiting, masks);
-            // A line that ends in what was read: its length and its blanks.
+            // A line that ends in what was read: its length and its blanks,
+            // with the bytes from its end on as blanks.
             if (control < waiting && control < 64 * LINE_MASKS) {
                 ASSERT_EQ(got, control) << (avx2 ? "AVX2 " : "SSE2 ") << round;
                 std::vector<std::uint64_t> expected_masks = blanks_of(seen, control);
@@ -81,8 +85,8 @@ TEST(QuickLineStages, WithLineEnd) {
         std::size_t length, waiting, taken;
     } const cases[] = {
         {"12 3\r\n", 4, 6, 6},   {"12 3\n", 4, 5, 5},   {"12 3\r\n", 4, 5, 0},  {"12 3\r\r\n", 4, 7, 0},
-        {"12 3\r", 4, 5, 0},     {"12 3\n", 4, 4, 0},   {"\r\n", 0, 2, 0},      {"12 3\t\n", 4, 6, 0},
-        {"12 3\0\n", 4, 6, 0},   {"12 3\x1a\n", 4, 6, 0},
+        {"12 3\r", 4, 5, 0},     {"12 3\n", 4, 4, 0},   {"\r\n", 0, 2, 2},      {"\n", 0, 1, 1},
+        {"\r\n", 0, 1, 0},       {"12 3\0\n", 4, 6, 0}, {"12 3\x1a\n", 4, 6, 0}, {"12 3\v\n", 4, 6, 0},
     };
     for (const Case& c : cases) {
         HeldLine held(std::string(c.text, c.length + 2));
@@ -103,76 +107,93 @@ TEST(QuickLineStages, FollowsBlank) {
     EXPECT_EQ(carried_blank(~std::uint64_t(0) >> 1), 0u);
 }
 
-// A doubled blank at every place of up to four masks, the pair split
-// across two masks too, and single blanks everywhere, which pass.
-TEST(QuickLineStages, HasDoubledBlank) {
-    for (std::size_t masks = 1; masks <= LINE_MASKS; ++masks) {
-        std::uint64_t single[LINE_MASKS] = {};
-        for (std::size_t mask = 0; mask < masks; ++mask) single[mask] = 0x5555555555555555ull;
-        EXPECT_FALSE(has_doubled_blank<false>(single, masks));
-        if (masks <= 2) {
-            EXPECT_FALSE(has_doubled_blank<true>(single, masks));
-        }
-        for (std::size_t place = 0; place + 1 < 64 * masks; ++place) {
-            std::uint64_t blanks[LINE_MASKS] = {};
-            blanks[place / 64] |= std::uint64_t(1) << (place % 64);
-            blanks[(place + 1) / 64] |= std::uint64_t(1) << ((place + 1) % 64);
-            EXPECT_TRUE(has_doubled_blank<false>(blanks, masks)) << masks << " " << place;
-            if (masks <= 2) {
-                EXPECT_TRUE(has_doubled_blank<true>(blanks, masks)) << masks << " " << place;
-            }
-        }
-    }
+TEST(QuickLineStages, StartsAndEndsToken) {
+    // Blanks at 0, 2, 4 and 5 (or 2, 4 and 5): tokens at 1, 3 and from 6
+    // on. The byte at 0 ends a token only when the byte before the mask is
+    // a token's, and starts one only when that is a blank and itself is not.
+    EXPECT_EQ(starts_token(0b0110101, 0), 0b1001010u);
+    EXPECT_EQ(starts_token(0b0110100, 1), 0b1001001u);
+    EXPECT_EQ(starts_token(0b0110100, 0), 0b1001000u);
+    EXPECT_EQ(ends_token(0b0110100, 1), 0b0010100u);
+    EXPECT_EQ(ends_token(0b0110101, 1), 0b0010100u);
+    EXPECT_EQ(ends_token(0b0110101, 0), 0b0010101u);
+    EXPECT_EQ(ends_token(~std::uint64_t(0), 1), 0u);
+    EXPECT_EQ(ends_token(~std::uint64_t(0), 0), 1u);
+    EXPECT_EQ(ends_token(0, 0), 0u);
+    EXPECT_EQ(starts_token(~std::uint64_t(0), 0), 0u);
+    EXPECT_EQ(starts_token(0, 1), 1u);
+    EXPECT_EQ(token_edges(0b0110100, 1), starts_token(0b0110100, 1) | ends_token(0b0110100, 1));
 }
 
-TEST(QuickLineStages, EndsToken) {
-    // Blanks at 0, 2, 4 and 5: the one at 5 follows a blank, and the one
-    // at 0 a token only when the mask before ends in one.
-    EXPECT_EQ(ends_token(0b0110100, 0), 0b0010100u);
-    EXPECT_EQ(ends_token(0b0110101, 0), 0b0010100u);
-    EXPECT_EQ(ends_token(0b0110101, 1), 0b0010101u);
-    EXPECT_EQ(ends_token(~std::uint64_t(0), 0), 0u);
-    EXPECT_EQ(ends_token(~std::uint64_t(0), 1), 1u);
-    EXPECT_EQ(ends_token(0, 1), 0u);
-}
-
-TEST(QuickLineStages, TakeLeadingBlank) {
-    std::uint64_t with_lead[LINE_MASKS] = {0b101, 1};
-    EXPECT_EQ(take_leading_blank(with_lead), 1u);
-    EXPECT_EQ(with_lead[0], 0b100u);
-    EXPECT_EQ(with_lead[1], 1u);
-    std::uint64_t without[LINE_MASKS] = {0b100, 0};
-    EXPECT_EQ(take_leading_blank(without), 0u);
-    EXPECT_EQ(without[0], 0b100u);
-}
-
-// The separators' ranks of each column read: the one before the token and
-// the one after it.
-TEST(QuickLineStages, RankMasks) {
-    const std::size_t read[] = {COLUMN_MONTH, COLUMN_TEMPERATURE, COLUMN_WINDSPEED, COLUMN_GUSTSPEED,
-                                COLUMN_DAILYRAIN};
-    std::uint64_t expected = 0;
-    for (std::size_t column : read) expected |= std::uint64_t(3) << (column - 1);
-    EXPECT_EQ(RANKS_READ, expected | std::uint64_t(1) << (COLUMN_YEARLYRAIN - 1));
-    EXPECT_EQ(RANK_AFTER_YEARLY_RAIN, unsigned(COLUMN_YEARLYRAIN));
-    std::uint64_t vector = std::uint64_t(3) << (COLUMN_MONTH - 1);
-    for (std::size_t column : {COLUMN_TEMPERATURE, COLUMN_WINDSPEED, COLUMN_GUSTSPEED, COLUMN_DAILYRAIN})
-        vector |= std::uint64_t(1) << column;
-    EXPECT_EQ(RANKS_OF_VECTOR_PATH, vector | std::uint64_t(1) << (COLUMN_YEARLYRAIN - 1));
-}
-
-// The tokens of a line of single blanks, as a plain scan finds them.
+// The tokens of a line: the runs of bytes that are not blanks, after one
+// leading space, as a plain scan finds them.
 std::vector<TokenPlace> scanned_tokens(const std::string& line) {
     std::vector<TokenPlace> tokens;
-    std::size_t start = line[0] == ' ' ? 1 : 0;
-    for (std::size_t i = start;; ++i) {
-        if (i == line.size() || line[i] == ' ') {
-            tokens.push_back({start, i});
-            start = i + 1;
-            if (i == line.size()) break;
-        }
+    std::size_t i = !line.empty() && line[0] == ' ' ? 1 : 0;
+    while (i < line.size()) {
+        while (i < line.size() && is_blank(line[i])) ++i;
+        if (i == line.size()) break;
+        std::size_t start = i;
+        while (i < line.size() && !is_blank(line[i])) ++i;
+        tokens.push_back({start, i});
     }
     return tokens;
+}
+
+// Every edge of a line of up to four masks of random blanks, tokens
+// between them, against the plain scan; the bit carried across masks too.
+TEST(QuickLineStages, TokenEdgesAgainstAScan) {
+    std::mt19937 random(16);
+    for (int round = 0; round < 5000; ++round) {
+        std::size_t length = random() % (64 * LINE_MASKS);
+        std::string line;
+        unsigned density = 1 + unsigned(random() % 6);
+        for (std::size_t i = 0; i < length; ++i) line += random() % density == 0 ? (random() % 2 ? ' ' : '\t') : '7';
+        // A second leading blank is where the exact path moves columns;
+        // the edges do not skip it: it is no token.
+        std::vector<std::uint64_t> masks = blanks_of(line, length);
+        std::uint64_t expected[LINE_MASKS] = {};
+        std::size_t from = !line.empty() && line[0] == ' ' ? 1 : 0;
+        for (TokenPlace token : scanned_tokens(line)) {
+            expected[token.start / 64] |= std::uint64_t(1) << (token.start % 64);
+            expected[token.end / 64] |= std::uint64_t(1) << (token.end % 64);
+        }
+        (void)from;
+        std::uint64_t carried = BLANK_BEFORE_LINE;
+        for (std::size_t mask = 0; mask < LINE_MASKS; ++mask) {
+            ASSERT_EQ(token_edges(masks[mask], carried), expected[mask]) << round << " mask " << mask << " \""
+                                                                          << line << '"';
+            carried = carried_blank(masks[mask]);
+        }
+    }
+}
+
+TEST(QuickLineStages, MovesColumns) {
+    struct Case {
+        const char* text;
+        bool moves;
+    } const cases[] = {{"5 8", false}, {" 5 8", false}, {"  5 8", true}, {"\t5 8", true},
+                       {" \t5 8", true}, {"5  8", false}, {"5\t8", false}, {"5", false}, {" 5", false}};
+    for (const Case& c : cases) {
+        std::string line = c.text;
+        std::vector<std::uint64_t> masks = blanks_of(line, line.size());
+        EXPECT_EQ(moves_columns(c.text, masks[0]), c.moves) << '"' << c.text << '"';
+    }
+}
+
+// The edges' ranks of each column read: its start and its end.
+TEST(QuickLineStages, EdgeRanks) {
+    const std::size_t read[] = {COLUMN_MONTH,     COLUMN_TEMPERATURE, COLUMN_WINDSPEED,
+                                COLUMN_GUSTSPEED, COLUMN_DAILYRAIN,   COLUMN_YEARLYRAIN};
+    std::uint64_t expected = 0;
+    for (std::size_t column : read) expected |= std::uint64_t(3) << (2 * column);
+    EXPECT_EQ(EDGES_OF_READ_TOKENS, expected);
+    EXPECT_EQ(EDGES_READ, 2u * (COLUMN_YEARLYRAIN + 1));
+    std::uint64_t vector = std::uint64_t(3) << (2 * COLUMN_MONTH) | std::uint64_t(3) << (2 * COLUMN_YEARLYRAIN);
+    for (std::size_t column : {COLUMN_TEMPERATURE, COLUMN_WINDSPEED, COLUMN_GUSTSPEED, COLUMN_DAILYRAIN})
+        vector |= std::uint64_t(1) << (2 * column + 1);
+    EXPECT_EQ(EDGES_OF_VECTOR_PATH, vector);
+    EXPECT_EQ(EARLY_EDGES | LATE_EDGES, vector);
 }
 
 void expect_same_place(TokenPlace got, TokenPlace expected, const char* what, const std::string& line) {
@@ -190,10 +211,8 @@ void expect_read_tokens(const ReadTokens& got, const std::vector<TokenPlace>& ex
     expect_same_place(got.yearlyrain, expected[COLUMN_YEARLYRAIN], "yearly rain", line);
 }
 
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) void expect_places_by_rank(
-    const std::uint64_t* blanks, const std::vector<TokenPlace>& expected, const std::string& line) {
-    expect_read_tokens(read_tokens_by_rank(blanks[0], blanks[1]), expected, line);
-    VectorPlaces places = read_vector_places_by_rank(blanks[0], blanks[1]);
+void expect_vector_places(const VectorPlaces& places, const std::vector<TokenPlace>& expected,
+                          const std::string& line) {
     expect_same_place(places.month, expected[COLUMN_MONTH], "month", line);
     expect_same_place(places.yearlyrain, expected[COLUMN_YEARLYRAIN], "yearly rain", line);
     EXPECT_EQ(places.temperature_end, expected[COLUMN_TEMPERATURE].end) << line;
@@ -202,58 +221,72 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) void expect_places_by_rank(
     EXPECT_EQ(places.dailyrain_end, expected[COLUMN_DAILYRAIN].end) << line;
 }
 
-// Lines of 17 tokens of every width up to the longest line taken, with a
-// leading blank or not and an empty last token or not: the places by
-// table always, and by rank where the first mask holds the separator
-// before the yearly rain.
-TEST(QuickLineStages, TokenPlacesByRankAndByTable) {
+// Returns whether the places were found where most lines have them.
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) bool expect_places_by_rank(
+    std::uint64_t first, std::uint64_t second, const std::vector<TokenPlace>& expected, const std::string& line) {
+    expect_read_tokens(read_tokens_by_rank(first, second), expected, line);
+    expect_vector_places(read_vector_places_by_rank(first, second), expected, line);
+    VectorPlaces places;
+    if (!vector_places_where_most_are(first, second, &places)) return false;
+    expect_vector_places(places, expected, line);
+    return true;
+}
+
+// Lines of 16 tokens or more, of every width up to the longest line taken,
+// with runs of spaces and tabs between them, a leading blank or not and
+// trailing blanks or not: the places from the list always, and by rank
+// where the line has two masks at most, where most lines have them too.
+TEST(QuickLineStages, TokenPlacesByRankAndFromList) {
     std::mt19937 random(17);
-    int by_rank = 0;
+    int by_rank = 0, where_most_are = 0;
     for (int round = 0; round < 20000; ++round) {
         std::string line = random() % 4 == 0 ? " " : "";
-        std::size_t widest = 1 + random() % 14;
-        for (std::size_t column = 0; column < COLUMN_COUNT; ++column) {
-            if (column) line += ' ';
-            std::size_t width = 1 + random() % widest;
-            if (column == COLUMN_COUNT - 1 && random() % 8 == 0) width = 0;
-            line += std::string(width, char('0' + column % 10));
+        std::size_t widest = 1 + random() % 14, run = 1 + random() % (round % 3 ? 1 : 5);
+        std::size_t columns = COLUMN_COUNT - 1 + random() % 3;
+        for (std::size_t column = 0; column < columns; ++column) {
+            if (column)
+                for (std::size_t blanks = 1 + random() % run; blanks > 0; --blanks) line += random() % 4 ? ' ' : '\t';
+            line += std::string(1 + random() % widest, char('0' + column % 10));
         }
+        if (random() % 4 == 0) line += random() % 2 ? " " : " \t ";
         if (line.size() > LONGEST_QUICK_LINE) continue;
         std::vector<TokenPlace> expected = scanned_tokens(line);
-        ASSERT_EQ(expected.size(), COLUMN_COUNT);
+        ASSERT_EQ(expected.size(), columns);
         std::vector<std::uint64_t> masks = blanks_of(line, line.size());
-        std::uint64_t blanks[LINE_MASKS];
-        std::copy(masks.begin(), masks.end(), blanks);
-        std::size_t lead = take_leading_blank(blanks);
-        ASSERT_EQ(lead, line[0] == ' ' ? 1u : 0u);
+        std::size_t mask_count = line.size() / CLASS_BLOCK + 1;
 
-        std::uint8_t starts[TOKEN_STARTS_ROOM];
-        ASSERT_EQ(token_starts_by_table(blanks, line.size(), lead, starts), COLUMN_COUNT) << line;
-        expect_read_tokens(read_tokens_by_table(starts), expected, line);
+        EdgeList list;
+        ASSERT_EQ(list_token_edges(masks.data(), mask_count, &list), TOKENS_READ) << line;
+        expect_read_tokens(read_tokens_from_list(list), expected, line);
 
-        if (processor_has_avx2() && line.size() < 2 * CLASS_BLOCK &&
-            unsigned(__builtin_popcountll(blanks[0])) >= RANK_AFTER_YEARLY_RAIN) {
-            expect_places_by_rank(blanks, expected, line);
+        if (processor_has_avx2() && mask_count <= 2) {
+            std::uint64_t first = token_edges(masks[0], BLANK_BEFORE_LINE);
+            std::uint64_t second = token_edges(mask_count == 2 ? masks[1] : ~std::uint64_t(0), carried_blank(masks[0]));
+            where_most_are += expect_places_by_rank(first, second, expected, line);
             ++by_rank;
         }
         if (::testing::Test::HasFailure()) return;
     }
     if (processor_has_avx2()) {
         EXPECT_GT(by_rank, 1000);
+        EXPECT_GT(where_most_are, 500);
+        EXPECT_LT(where_most_are, by_rank);
     }
 }
 
-// The table counts every token, however many: a line of fewer or more
-// than 17 is told by its count.
-TEST(QuickLineStages, TokenCountByTable) {
-    for (std::size_t tokens = 1; tokens <= 40; ++tokens) {
-        std::string line = "1";
-        for (std::size_t t = 1; t < tokens; ++t) line += " 1";
-        std::vector<std::uint64_t> masks = blanks_of(line, line.size());
-        std::uint64_t blanks[LINE_MASKS];
-        std::copy(masks.begin(), masks.end(), blanks);
-        std::uint8_t starts[TOKEN_STARTS_ROOM];
-        EXPECT_EQ(token_starts_by_table(blanks, line.size(), take_leading_blank(blanks), starts), tokens);
+// The list counts the tokens up to those read: a line of fewer is told by
+// its count, however many blanks stand between them.
+TEST(QuickLineStages, TokenCountFromList) {
+    for (std::size_t tokens = 0; tokens <= 40; ++tokens) {
+        for (const char* blank : {" ", "\t", "  \t "}) {
+            std::string line = tokens ? "1" : "";
+            for (std::size_t t = 1; t < tokens; ++t) line += std::string(blank) + "1";
+            std::vector<std::uint64_t> masks = blanks_of(line, line.size());
+            EdgeList list;
+            EXPECT_EQ(list_token_edges(masks.data(), line.size() / CLASS_BLOCK + 1, &list),
+                      std::min<std::size_t>(tokens, TOKENS_READ))
+                << line;
+        }
     }
 }
 
@@ -334,33 +367,42 @@ TEST(QuickLineStages, ShortMonth) {
     }
 }
 
-// The key of a token as the vector path makes it: the eight bytes that
-// end with it, each before it made '0', the first byte highest.
-std::int64_t key_of_token(const std::string& token) {
+// The key of a token as the vector path makes it: a second decimal, '0',
+// after one, then the eight bytes that end with it, each before it made
+// '0', the first byte highest.
+std::int64_t key_of_token(std::string token) {
+    if (token.size() >= 2 && token[token.size() - 2] == '.') token += '0';
     std::string lane = std::string(8 - token.size(), '0') + token;
     std::int64_t key = 0;
     for (char c : lane) key = key << 8 | static_cast<unsigned char>(c);
     return key;
 }
 
-// Tenths as the token a station writes, without leading zeros.
-std::string token_of_tenths(std::int64_t tenths) {
-    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+// Hundredths as the token a station writes, without leading zeros: with
+// two decimals, or with one when `short_form` and the second is 0.
+std::string token_of_hundredths(std::int64_t hundredths, bool short_form = false) {
+    std::string text = std::to_string(hundredths / 100) + "." + std::to_string(hundredths / 10 % 10);
+    if (!(short_form && hundredths % 10 == 0)) text += std::to_string(hundredths % 10);
+    return text;
 }
 
-// The keys are in the order of the values; a minus puts a key below every
-// key without one.
+// The keys are in the order of the values, a token of one decimal keyed as
+// the same value of two; a minus puts a key below every key without one.
 TEST(QuickLineStages, KeysInTheOrderOfTheValues) {
     std::mt19937 random(8);
     for (int i = 0; i < 100000; ++i) {
-        std::int64_t a = std::int64_t(random() % (HIGHEST_TENTHS + 1));
-        std::int64_t b = i % 3 ? std::int64_t(random() % (HIGHEST_TENTHS + 1)) : a + 1 - std::int64_t(random() % 3);
-        if (b < 0 || b > HIGHEST_TENTHS) continue;
-        ASSERT_EQ(key_of_token(token_of_tenths(a)), key_of_tenths(a)) << a;
-        ASSERT_EQ(key_of_tenths(a) < key_of_tenths(b), a < b) << a << " " << b;
-        ASSERT_EQ(value_of_tenths(a) < value_of_tenths(b), a < b) << a << " " << b;
-        if (a < 100000) {
-            ASSERT_LT(key_of_token("-" + token_of_tenths(a)), key_of_tenths(b)) << a << " " << b;
+        std::int64_t a = std::int64_t(random() % (HIGHEST_HUNDREDTHS + 1));
+        if (i % 2) a -= a % 10;
+        std::int64_t b = i % 3 ? std::int64_t(random() % (HIGHEST_HUNDREDTHS + 1)) : a + 1 - std::int64_t(random() % 3);
+        if (b < 0 || b > HIGHEST_HUNDREDTHS) continue;
+        ASSERT_EQ(key_of_token(token_of_hundredths(a)), key_of_hundredths(a)) << a;
+        ASSERT_EQ(key_of_token(token_of_hundredths(a, true)), key_of_hundredths(a)) << a;
+        ASSERT_EQ(key_of_hundredths(a) < key_of_hundredths(b), a < b) << a << " " << b;
+        ASSERT_EQ(value_of_hundredths(a) < value_of_hundredths(b), a < b) << a << " " << b;
+        ASSERT_EQ(value_of_hundredths(a), std::strtod(token_of_hundredths(a, true).c_str(), nullptr)) << a;
+        if (a < 1000000) {
+            ASSERT_LT(key_of_token("-" + token_of_hundredths(a)), key_of_hundredths(b)) << a << " " << b;
+            ASSERT_LT(key_of_token("-" + token_of_hundredths(a, true)), key_of_hundredths(b)) << a << " " << b;
         }
     }
 }
@@ -368,48 +410,52 @@ TEST(QuickLineStages, KeysInTheOrderOfTheValues) {
 // For every bound, a value's key passes key_to_pass exactly when the value
 // is above the bound, and stays under key_to_stay_under exactly when it is
 // below it: bounds the slots can hold (any double not below zero, the
-// values of keys, those a tenth apart and between, 1000.0, huge ones),
-// against tenths near the bound and anywhere.
+// values of keys, those a hundredth apart and between, 1000.0, huge ones),
+// against hundredths near the bound and anywhere.
 TEST(QuickLineStages, KeyBoundsAgreeWithTheValues) {
     std::mt19937 random(9);
-    std::vector<double> bounds = {0.0, 1.0, 1000.0, 0.05, 0.1, 0.15, 99999.9, 99999.95, 100000.0,
-                                  1e300, 5e-324, 0.30000000000000004, 12345.6, 12345.65};
+    std::vector<double> bounds = {0.0,      1.0,      1000.0, 0.05,   0.1,   0.15, 99999.9, 99999.95, 99999.99,
+                                  100000.0, 1e300,    5e-324, 0.30000000000000004, 12345.6, 12345.65, 0.005};
     for (int i = 0; i < 3000; ++i) {
-        std::int64_t tenths = std::int64_t(random() % (HIGHEST_TENTHS + 1));
-        bounds.push_back(value_of_tenths(tenths));
-        bounds.push_back(std::nextafter(value_of_tenths(tenths), 0.0));
-        bounds.push_back(std::nextafter(value_of_tenths(tenths), 1e9));
+        std::int64_t hundredths = std::int64_t(random() % (HIGHEST_HUNDREDTHS + 1));
+        bounds.push_back(value_of_hundredths(hundredths));
+        bounds.push_back(std::nextafter(value_of_hundredths(hundredths), 0.0));
+        bounds.push_back(std::nextafter(value_of_hundredths(hundredths), 1e9));
         bounds.push_back(double(random() % 100000000) / 1000.0);
     }
     for (double bound : bounds) {
         std::int64_t pass = key_to_pass(bound), under = key_to_stay_under(bound);
-        std::int64_t near = bound * 10.0 < double(HIGHEST_TENTHS) ? std::int64_t(bound * 10.0) : HIGHEST_TENTHS;
+        std::int64_t near =
+            bound * 100.0 < double(HIGHEST_HUNDREDTHS) ? std::int64_t(bound * 100.0) : HIGHEST_HUNDREDTHS;
         std::vector<std::int64_t> tried;
         for (std::int64_t t = near - 3; t <= near + 3; ++t) tried.push_back(t);
-        for (int i = 0; i < 20; ++i) tried.push_back(std::int64_t(random() % (HIGHEST_TENTHS + 1)));
+        for (int i = 0; i < 20; ++i) tried.push_back(std::int64_t(random() % (HIGHEST_HUNDREDTHS + 1)));
         tried.push_back(0);
-        tried.push_back(HIGHEST_TENTHS);
+        tried.push_back(HIGHEST_HUNDREDTHS);
         for (std::int64_t t : tried) {
-            if (t < 0 || t > HIGHEST_TENTHS) continue;
-            double value = value_of_tenths(t);
-            std::int64_t key = key_of_tenths(t);
+            if (t < 0 || t > HIGHEST_HUNDREDTHS) continue;
+            double value = value_of_hundredths(t);
+            std::int64_t key = key_of_hundredths(t);
             ASSERT_EQ(key > pass, value > bound) << bound << " " << t;
             ASSERT_EQ(key < under, value < bound) << bound << " " << t;
         }
         // A negative value passes no bound the slots hold.
         ASSERT_FALSE(key_of_token("-0.0") > pass) << bound;
         ASSERT_FALSE(key_of_token("-9999.9") > pass) << bound;
+        ASSERT_FALSE(key_of_token("-999.99") > pass) << bound;
     }
 }
 
 // Returns whether `token` is what the vector path compares: a minus
-// perhaps, one to five digits, a point and one digit, in seven bytes.
+// perhaps, one to five digits, a point and one or two digits, in seven
+// bytes.
 bool vector_shaped(const std::string& token) {
     std::size_t first = token[0] == '-' ? 1 : 0;
     std::size_t point = token.find('.');
-    return token.size() <= 7 && point != std::string::npos && point > first && point - first <= 5 &&
-           point + 2 == token.size() && token.find_first_not_of("0123456789", first) == point &&
-           token[point + 1] >= '0' && token[point + 1] <= '9';
+    if (token.size() > 7 || point == std::string::npos || point <= first || point - first > 5) return false;
+    std::size_t decimals = token.size() - point - 1;
+    return (decimals == 1 || decimals == 2) && token.find_first_not_of("0123456789", first) == point &&
+           token.find_first_not_of("0123456789", point + 1) == std::string::npos;
 }
 
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) int vector_compare(const char* line, const std::size_t* ends,
@@ -429,8 +475,9 @@ TEST(QuickLineStages, VectorComparison) {
         case 1: return std::string(random() % 2 ? "1.0" : "1.1");
         default: {
             std::string token = random() % 5 == 0 ? "-" : "";
-            token += std::to_string(random() % 100000).substr(0, 1 + random() % 5);
-            return token + "." + std::to_string(random() % 100).substr(0, random() % 8 ? 1 : 2);
+            // Now and then a digit too many before the point or after it.
+            token += std::to_string(random() % 1000000).substr(0, 1 + random() % (random() % 8 ? 5 : 6));
+            return token + "." + std::to_string(100 + random() % 900).substr(0, random() % 8 ? 1 + random() % 2 : 3);
         }
         }
     };
@@ -449,8 +496,8 @@ TEST(QuickLineStages, VectorComparison) {
         std::size_t ends[4];
         for (int lane = 0; lane < 4; ++lane) {
             tokens[lane] = decimal();
-            if (tokens[lane].empty() || tokens[lane].find(' ') != std::string::npos) tokens[lane] = "0.0";
-            line += " " + tokens[lane];
+            if (tokens[lane].empty() || tokens[lane].find_first_of(" \t") != std::string::npos) tokens[lane] = "0.0";
+            line += (random() % 3 ? " " : random() % 2 ? "\t" : " \t ") + tokens[lane];
             ends[lane] = line.size();
         }
         line += " ";

@@ -100,29 +100,86 @@ std::string decimal(std::mt19937& random, int whole_most, bool negative_too) {
     return text;
 }
 
+// A run of `most` blanks at most, spaces and tabs in any mix.
+std::string blank_run(std::mt19937& random, unsigned most) {
+    std::string run;
+    for (unsigned length = 1 + unsigned(random() % most); length > 0; --length)
+        run += random() % 3 == 0 ? '\t' : ' ';
+    return run;
+}
+
+// The values of a line laid out as stations write them, or near it: one
+// blank apart, right-aligned columns of `width` or a random one, tabs, or
+// runs of blanks of every length; each line perhaps with one leading space
+// or, now and then, two blanks or a tab, and with trailing blanks.
+std::string laid_out(std::mt19937& random, const std::vector<std::string>& values) {
+    std::string line;
+    unsigned shape = unsigned(random() % 6);
+    std::size_t width = 1 + random() % 8;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string& value = values[i];
+        switch (shape) {
+        case 0:
+        case 1: line += (i ? " " : "") + value; break;
+        case 2:
+            // Right-aligned; the day's column takes one leading space.
+            if (i == 0 && value.size() < 2) line += " ";
+            else if (i) line += std::string(1 + (value.size() < width ? width - value.size() : 0), ' ');
+            line += value;
+            break;
+        case 3: line += (i ? "\t" : "") + value; break;
+        default: line += (i ? blank_run(random, 6) : "") + value;
+        }
+    }
+    switch (random() % 16) {
+    case 0: line = "  " + line; break;
+    case 1: line = "\t" + line; break;
+    case 2: line = " \t" + line; break;
+    case 3:
+    case 4: line = " " + line; break;
+    }
+    if (random() % 6 == 0) line += blank_run(random, 5);
+    return line;
+}
+
 // A station line; values near the slots' edges (1.0 for the minimum, ties
-// and tenths apart) come often, so that slots change all along.
+// and tenths apart) come often, so that slots change all along. Now and
+// then the temperature in Fahrenheit, above 99.9.
 std::string station_line(std::mt19937& random) {
     static const char* const MONTHS[] = {"1", "6", "7", "12", "06", "0", "13", "5", "8"};
     static const char* const EDGES[] = {"1.0", "1.1", "0.9", "-0.0", "0.0", "1.00", "1.01"};
-    std::string temperature =
-        random() % 5 == 0 ? EDGES[random() % 7] : decimal(random, 45, true);
-    std::string line = random() % 10 == 0 ? " " : "";
-    line += std::to_string(1 + random() % 31) + " " + MONTHS[random() % 9] + " 2023 " +
-            std::to_string(random() % 24) + " " + std::to_string(random() % 60) + " " + temperature +
-            " " + std::to_string(random() % 101) + " " + decimal(random, 30, true) + " " +
-            decimal(random, 1100, false) + " " + decimal(random, 30, false) + " " +
-            decimal(random, 40, false) + " " + std::to_string(random() % 360) + " " +
-            decimal(random, 3, false) + " " + decimal(random, 90, false) + " " +
-            decimal(random, 300, false) + " " + decimal(random, 2000, false) + " " +
-            decimal(random, 45, true);
+    std::string temperature = random() % 5 == 0    ? EDGES[random() % 7]
+                              : random() % 10 == 0 ? decimal(random, 120, true)
+                                                   : decimal(random, 45, true);
+    std::vector<std::string> values = {
+        std::to_string(1 + random() % 31), MONTHS[random() % 9], "2023", std::to_string(random() % 24),
+        std::to_string(random() % 60), temperature, std::to_string(random() % 101), decimal(random, 30, true),
+        decimal(random, 1100, false), decimal(random, 30, false), decimal(random, 40, false),
+        std::to_string(random() % 360), decimal(random, 3, false), decimal(random, 90, false),
+        decimal(random, 300, false), decimal(random, 2000, false), decimal(random, 45, true)};
     // Now and then a column missing with its blanks left doubled, which
     // moves every later value one column on for the full parse.
+    std::string line;
     if (random() % 25 == 0) {
+        line = random() % 10 == 0 ? " " : "";
+        for (const std::string& value : values) line += value + " ";
+        line.pop_back();
         std::size_t blank = 0;
         for (unsigned skip = 1 + random() % 15; skip > 0; --skip) blank = line.find(' ', blank + 1);
         std::size_t next = line.find(' ', blank + 1);
         if (next != std::string::npos) line.replace(blank + 1, next - blank, " ");
+    } else {
+        // Now and then fewer values, or more.
+        if (random() % 20 == 0) values.resize(random() % values.size());
+        else if (random() % 20 == 0) values.push_back("7");
+        line = laid_out(random, values);
+    }
+    // Now and then an empty line, a line of blanks or a stretch of NULs
+    // before it, as a card that lost power leaves.
+    switch (random() % 40) {
+    case 0: line = "\r\n" + line; break;
+    case 1: line = blank_run(random, 8) + "\n" + line; break;
+    case 2: line = std::string(1 + random() % 600, '\0') + "\n" + line; break;
     }
     return line + (random() % 3 == 0 ? "\n" : "\r\n");
 }
@@ -305,18 +362,37 @@ const LineCase LINE_CASES[] = {
     {"month up to June: yearly rain read",
      "5 6 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 abc 25.1\n", 0, 0},
     {"two leading blanks", "  5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
-    {"doubled blank", "5 8 2023 14 30 24.5  61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
-    {"tab", "5 8 2023 14 30 24.5\t61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
+    {"leading tab", "\t5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
+    {"leading space and tab", " \t5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
+    {"doubled blank", "5 8 2023 14 30 24.5  61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0,
+     QUICK_LENGTH + 2},
+    {"tab", "5 8 2023 14 30 24.5\t61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, QUICK_LENGTH + 1},
+    {"runs of spaces and tabs around every value",
+     " 5 \t8  2023\t\t14 \t 30   24.5\t61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1 \t\n", 0,
+     QUICK_LENGTH + 11},
+    {"right-aligned columns",
+     " 5  8 2023 14 30   24.5  61   16.4  998.7   3.1   7.4 225   0.0   1.2   10.4   310.6   25.1\r\n", 0,
+     93},
+    {"right-aligned, imperial: three digits, two decimals",
+     " 5  3 2023 14 30  101.3  61   61.5  29.49   6.9  16.6 225  0.00  0.05   0.41   12.23  102.1\r\n", 0,
+     93},
     {"trailing blank after 17 tokens",
-     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1 \n", 0, 0},
+     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1 \n", 0, QUICK_LENGTH + 2},
     {"trailing blank after 16: an empty last token",
      "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 \n", 0, QUICK_LENGTH - 4 + 1},
     {"doubled blank among 16 tokens",
      "5 8 2023 14 30 24.5  16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
     {"leading and doubled blank among 16 tokens",
      " 5  2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
-    {"sixteen tokens", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6\n", 0, 0},
-    {"eighteen tokens", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1 1\n", 0, 0},
+    {"sixteen tokens: the last column, never read here, is missing",
+     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6\n", 0, QUICK_LENGTH - 4},
+    {"sixteen tokens after a wide first one",
+     "11111111111111111111111111111111111111111111111111 3 2 1 0 24.5 6 1.4 9.7 3.1 7.4 2 0.0 1.2 1.4 31.6\n", 0,
+     101},
+    {"fifteen tokens: the yearly rain is missing",
+     "5 3 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4\n", 0, 0},
+    {"eighteen tokens: the last is never read",
+     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1 1\n", 0, QUICK_LENGTH + 3},
     {"exponent", "5 8 2023 14 30 2e1 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
     {"integer temperature", "5 8 2023 14 30 24 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
     {"three decimals", "5 8 2023 14 30 24.5 61 16.4 998.7 3.125 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
@@ -328,7 +404,11 @@ const LineCase LINE_CASES[] = {
      QUICK_LENGTH, 0},
     {"CR read, its LF not yet", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\r\n",
      QUICK_LENGTH + 1, 0},
-    {"empty line", "\r\n", 0, 0},
+    {"empty line: nothing to convert", "\r\n", 0, 2},
+    {"empty line, LF", "\n", 0, 1},
+    {"blanks alone: nothing to convert", "  \t \r\n", 0, 6},
+    {"a NUL", "\0\r\n", 3, 0},
+    {"empty line, its LF not read yet", "\r\n", 1, 0},
 };
 
 TEST(QuickLine, WhichLinesAreTaken) {
@@ -445,6 +525,131 @@ TEST(QuickLine, LongestQuickLine) {
             reset_extremes();
             EXPECT_EQ(offer_quick_line(buffer, text.size()), extra == 0 ? text.size() : 0u) << extra;
             expect_same_extremes(text + text);
+        }
+    });
+}
+
+// The same line in each shape a station writes, and in runs of blanks of
+// every length between and around the values, is taken whole by the quick
+// path, and leaves the slots as the exact path does; so does a line that
+// changes every slot after it. Two leading blanks or a leading tab send it
+// the exact way.
+TEST(QuickLine, EveryShapeIsTaken) {
+    with_each_quick_instance([] {
+        const std::vector<std::string> low = {"5", "3", "2023", "14", "30", "24.5", "61", "16.4", "998.7",
+                                              "3.1", "7.4", "225", "0.0", "1.2", "10.4", "310.6", "25.1"};
+        const std::vector<std::string> high = {"5", "3", "2023", "14", "31", "101.35", "61", "61.5", "29.49",
+                                               "6.95", "16.6", "225", "0.00", "1.25", "0.41", "310.65", "102.1"};
+        std::mt19937 random(18);
+        for (int round = 0; round < 400; ++round) {
+            std::string lines[2];
+            for (int which = 0; which < 2; ++which) {
+                const std::vector<std::string>& values = which ? high : low;
+                std::string& line = lines[which];
+                std::size_t width = 1 + random() % 9, run = 1 + random() % 9;
+                for (std::size_t i = 0; i < values.size(); ++i) {
+                    switch (round % 4) {
+                    case 0: line += (i ? " " : "") + values[i]; break;
+                    case 1: line += (i ? "\t" : "") + values[i]; break;
+                    case 2:
+                        // Right-aligned at `width`, the day's column too.
+                        if (i || values[i].size() < width) {
+                            std::size_t pad = values[i].size() < width ? width - values[i].size() : 0;
+                            line += std::string(i ? pad + 1 : (pad ? 1 : 0), ' ');
+                        }
+                        line += values[i];
+                        break;
+                    default: line += (i ? blank_run(random, unsigned(run)) : "") + values[i];
+                    }
+                }
+                if (random() % 2) line += blank_run(random, 6);
+                line += random() % 2 ? "\r\n" : "\n";
+            }
+            for (const std::string& line : lines) {
+                char buffer[400] = {};
+                std::memcpy(buffer, line.data(), line.size());
+                reset_extremes();
+                EXPECT_EQ(offer_quick_line(buffer, line.size()), line.size()) << line;
+                for (const char* lead : {"  ", "\t", " \t"}) {
+                    std::string shifted = lead + line;
+                    std::memcpy(buffer, shifted.data(), shifted.size());
+                    EXPECT_EQ(offer_quick_line(buffer, shifted.size()), 0u) << shifted;
+                    expect_same_extremes(shifted + lines[1]);
+                }
+            }
+            expect_same_extremes(lines[0] + lines[1]);
+            expect_same_extremes(lines[1] + lines[0] + lines[0]);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    });
+}
+
+// A value in hundredths as a station decimal of two decimals or, when the
+// last is 0, now and then of one: "2.50" and "2.5" are the same value.
+std::string hundredths_as_decimal(std::mt19937& random, unsigned hundredths) {
+    std::string text = std::to_string(hundredths / 100) + "." + std::to_string(hundredths / 10 % 10);
+    if (hundredths % 10 || random() % 2) text += std::to_string(hundredths % 10);
+    if (random() % 10 == 0) text = "-" + text;
+    return text;
+}
+
+// As ComparedValuesOfEveryWidth, in hundredths, as imperial logs write
+// rain: walks by one in a random digit, in right-aligned columns, so that
+// every digit of both decimals decides whether a line takes a slot.
+TEST(QuickLine, ComparedValuesOfTwoDecimals) {
+    with_each_instance([] {
+        std::mt19937 random(32);
+        const unsigned STEPS[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+        for (int column = 0; column < 4; ++column) {
+            for (int round = 0; round < 50; ++round) {
+                std::string content;
+                unsigned widest = 1 + unsigned(random() % 7);
+                unsigned hundredths = unsigned(random() % STEPS[widest - 1] * 10);
+                const std::string day = std::string(round % 3 == 0 ? 0 : round % 3 == 1 ? 20 : 45, '0') + " 5";
+                for (int line = 0; line < 60; ++line) {
+                    switch (random() % 8) {
+                    case 0: break;  // a tie, perhaps written otherwise
+                    case 1: hundredths -= hundredths / 3; break;
+                    case 2: hundredths = unsigned(random() % 10000000); break;
+                    case 3: hundredths = random() % 2 ? 100 : 101; break;
+                    default: hundredths += STEPS[random() % widest];
+                    }
+                    hundredths %= 10000000;
+                    std::string values[4] = {"  0.50", "  0.10", "  0.20", "  0.00"};
+                    std::string value = hundredths_as_decimal(random, hundredths);
+                    values[column] = std::string(value.size() < 8 ? 8 - value.size() : 0, ' ') + value;
+                    // Every column around the compared ones a decimal too,
+                    // the minute's and the last minute's rain's included;
+                    // and a wide day's column now and then, which moves
+                    // the values past where most lines have them.
+                    content += day + "  3 2023 14 0.0 " + values[0] + " 61.0   16.4  998.7 " + values[1] + " " +
+                               values[2] + " 22.5   0.01 " + values[3] + "   10.4   310.6   25.1\r\n";
+                }
+                expect_same_extremes(content);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+        }
+    });
+}
+
+// A value of one decimal is compared as the same value of two: below a
+// minimum of two decimals by a hundredth, it takes the slot; equal to a
+// maximum, it does not.
+TEST(QuickLine, OneDecimalAgainstTwo) {
+    with_each_instance([] {
+        const char* const PAIRS[][2] = {{"5.51", "5.5"}, {"5.5", "5.50"}, {"5.49", "5.5"}, {"-5.51", "5.5"},
+                                        {"1.01", "1.0"}, {"12.35", "12.3"}, {"99.91", "99.9"}, {"0.01", "0.0"}};
+        for (const auto& pair : PAIRS) {
+            std::string content;
+            for (const char* value : pair)
+                for (int column = 0; column < 4; ++column) {
+                    std::string values[4] = {"20.0", "0.1", "0.2", "0.0"};
+                    values[column] = value;
+                    content += " 5  3 2023 14 30 " + values[0] + "  61   16.4  998.7 " + values[1] + " " +
+                               values[2] + " 225   0.0 " + values[3] + "   10.4   310.6   25.1\r\n";
+                }
+            expect_same_extremes(content);
+            for (std::size_t block : {std::size_t(97), std::size_t(200)}) expect_same_extremes(content, block);
         }
     });
 }
