@@ -196,6 +196,24 @@ TEST(QuickLineStages, EdgeRanks) {
     EXPECT_EQ(EARLY_EDGES | LATE_EDGES, vector);
 }
 
+// Edges wanted past those of the first mask are looked for in the second,
+// by the ranks left; a first mask of 64 edges leaves none to look for.
+__attribute__((target("bmi,bmi2,popcnt"))) void expect_wanted_edges() {
+    const std::uint64_t all = ~std::uint64_t(0);
+    WantedEdges full = wanted_edges(all, all, all);
+    EXPECT_EQ(full.first, all);
+    EXPECT_EQ(full.second, 0u);
+    // Two edges in the first mask: ranks 4 and 5 are the second's 2 and 3.
+    WantedEdges split = wanted_edges(0x30, 0x5, 0x3C);
+    EXPECT_EQ(split.first, 0u);
+    EXPECT_EQ(split.second, 0x30u);
+}
+
+TEST(QuickLineStages, WantedEdges) {
+    if (!processor_has_avx2()) GTEST_SKIP() << "no AVX2";
+    expect_wanted_edges();
+}
+
 void expect_same_place(TokenPlace got, TokenPlace expected, const char* what, const std::string& line) {
     EXPECT_EQ(got.start, expected.start) << what << " \"" << line << '"';
     EXPECT_EQ(got.end, expected.end) << what << " \"" << line << '"';

@@ -655,3 +655,34 @@ TEST(QuickLine, OneDecimalAgainstTwo) {
 }
 
 }  // namespace
+
+// Lines past the two blocks that the AVX2 instance reads by rank go by the
+// list of token edges in both instances: blanks alone are taken as the
+// record of zeros, and a month or a yearly rain of another shape sends the
+// line to the exact path, as in a short line.
+TEST(QuickLine, LinesPastTwoBlocksByTheList) {
+    with_each_quick_instance([] {
+        const std::string blanks(200, ' ');
+        for (const std::string& line : {blanks + "\n", blanks + "\t \r\n"}) {
+            char buffer[400] = {};
+            std::memcpy(buffer, line.data(), line.size());
+            reset_extremes();
+            EXPECT_EQ(offer_quick_line(buffer, line.size()), line.size()) << line.size();
+        }
+        const std::string wide(12, ' ');
+        const char* const cases[][2] = {{"x", "3.0"}, {"123", "3.0"}, {"3", "3.0x"}, {"3", "3"}};
+        for (const auto& c : cases) {
+            std::string line = "1";
+            const char* values[] = {c[0], "2023", "0",   "0",   "5.0", "50",   "1.0", "1000.0",
+                                    "50.0", "60.0", "0", "0.0", "70.0", "0.0", c[1],  "-5.0"};
+            for (const char* value : values) line += wide + value;
+            line += "\r\n";
+            ASSERT_GT(line.size(), 128u);
+            char buffer[400] = {};
+            std::memcpy(buffer, line.data(), line.size());
+            reset_extremes();
+            EXPECT_EQ(offer_quick_line(buffer, line.size()), 0u) << c[0] << " " << c[1];
+            expect_same_extremes("1 3 2023 0 0 1.5 50 1.0 1000.0 5.0 6.0 0 0.0 7.0 0.0 1.0 1.5\r\n" + line);
+        }
+    });
+}
