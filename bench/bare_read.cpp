@@ -42,7 +42,8 @@ long long lines_of(const char* path, bool examined = false) {
             close(fd);
             return -1;
         }
-        for (const char* p = buffer; (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(buffer + got - p))));
+        for (const char* p = buffer;
+             (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(buffer + got - p))));
              ++p)
             ++lines;
     }

@@ -52,7 +52,6 @@ int main(int argc, char** argv) {
     }
     if (user_seconds)
         std::printf("%.3f\n", double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6);
-    else
-        std::printf("%ld\n", usage.ru_maxrss);
+    else std::printf("%ld\n", usage.ru_maxrss);
     return 0;
 }

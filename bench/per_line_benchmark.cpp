@@ -91,7 +91,9 @@ void offer_one_quick_line(benchmark::State& state) { offer_lines(state, LINES); 
 
 BENCHMARK(offer_one_quick_line);
 
-void offer_one_right_aligned_line(benchmark::State& state) { offer_lines(state, RIGHT_ALIGNED_LINES); }
+void offer_one_right_aligned_line(benchmark::State& state) {
+    offer_lines(state, RIGHT_ALIGNED_LINES);
+}
 
 BENCHMARK(offer_one_right_aligned_line);
 

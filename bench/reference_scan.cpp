@@ -17,10 +17,10 @@ struct Line {
 
 Line max_temperature, min_temperature, max_wind, max_gust, max_daily_rain, max_yearly_rain;
 
-const char* const WORDS[17] = {"day", "month", "year", "hour", "minute", "temperature",
-                               "humidity", "dewpoint", "barometer", "windspeed", "gustspeed",
-                               "direction", "rainlastmin", "dailyrain", "monthlyrain",
-                               "yearlyrain", "heatindex"};
+const char* const WORDS[17] = {
+    "day",         "month",     "year",        "hour",       "minute",    "temperature",
+    "humidity",    "dewpoint",  "barometer",   "windspeed",  "gustspeed", "direction",
+    "rainlastmin", "dailyrain", "monthlyrain", "yearlyrain", "heatindex"};
 
 const char* skip_token(const char* p) {
     while (*p && *p != ' ' && *p != '\t') ++p;
@@ -68,9 +68,16 @@ void scan(const char* path) {
             if (column == 15 && unsigned(values[1]) > 6) continue;
             values[column] = integer ? double(atoi(p)) : strtod(p, nullptr);
         }
-        Line l = {unsigned(int(values[0])), unsigned(int(values[1])), unsigned(int(values[2])),
-                  unsigned(int(values[3])), unsigned(int(values[4])), values[5], values[9],
-                  values[10], values[13], values[15]};
+        Line l = {unsigned(int(values[0])),
+                  unsigned(int(values[1])),
+                  unsigned(int(values[2])),
+                  unsigned(int(values[3])),
+                  unsigned(int(values[4])),
+                  values[5],
+                  values[9],
+                  values[10],
+                  values[13],
+                  values[15]};
         if (l.temperature > max_temperature.temperature) max_temperature = l;
         if (l.temperature > 1.0 && min_temperature.temperature > l.temperature) min_temperature = l;
         if (l.windspeed > max_wind.windspeed) max_wind = l;

@@ -82,7 +82,7 @@ struct Weather {
     double barometer;
     double wind;
     double direction;
-    double rain_rate;      // mm a minute while it rains
+    double rain_rate;  // mm a minute while it rains
     int rain_minutes_left;
     double daily_rain;
     double monthly_rain;
@@ -115,49 +115,54 @@ void write_line(std::FILE* file, Shape shape, const Line& v) {
     }
     switch (shape) {
     case SINGLE:
-        std::fprintf(file, "%d %d %d %d %d %.1f %d %.1f %.1f %.1f %.1f %d %.1f %.1f %.1f %.1f %.1f%s", v.day,
-                     v.month, v.year, v.hour, v.minute, v.temperature, v.humidity, v.dewpoint, v.barometer,
-                     v.wind, v.gust, v.direction, v.rain_last_minute, v.daily_rain, v.monthly_rain,
-                     v.yearly_rain, v.heat_index, end);
+        std::fprintf(file,
+                     "%d %d %d %d %d %.1f %d %.1f %.1f %.1f %.1f %d %.1f %.1f %.1f %.1f %.1f%s",
+                     v.day, v.month, v.year, v.hour, v.minute, v.temperature, v.humidity,
+                     v.dewpoint, v.barometer, v.wind, v.gust, v.direction, v.rain_last_minute,
+                     v.daily_rain, v.monthly_rain, v.yearly_rain, v.heat_index, end);
         break;
     case TABS:
         std::fprintf(file,
-                     "%d\t%d\t%d\t%d\t%d\t%.1f\t%d\t%.1f\t%.1f\t%.1f\t%.1f\t%d\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f%s",
-                     v.day, v.month, v.year, v.hour, v.minute, v.temperature, v.humidity, v.dewpoint,
-                     v.barometer, v.wind, v.gust, v.direction, v.rain_last_minute, v.daily_rain,
-                     v.monthly_rain, v.yearly_rain, v.heat_index, end);
+                     "%d\t%d\t%d\t%d\t%d\t%.1f\t%d\t%.1f\t%.1f\t%.1f\t%.1f\t%d\t%.1f\t%.1f\t%.1f\t%"
+                     ".1f\t%.1f%s",
+                     v.day, v.month, v.year, v.hour, v.minute, v.temperature, v.humidity,
+                     v.dewpoint, v.barometer, v.wind, v.gust, v.direction, v.rain_last_minute,
+                     v.daily_rain, v.monthly_rain, v.yearly_rain, v.heat_index, end);
         break;
     case RIGHT_ALIGNED:
         std::fprintf(file,
-                     "%2d %2d %4d %2d %2d %6.1f %3d %6.1f %6.1f %5.1f %5.1f %3d %5.1f %5.1f %6.1f %7.1f %6.1f%s",
-                     v.day, v.month, v.year, v.hour, v.minute, v.temperature, v.humidity, v.dewpoint,
-                     v.barometer, v.wind, v.gust, v.direction, v.rain_last_minute, v.daily_rain,
-                     v.monthly_rain, v.yearly_rain, v.heat_index, end);
+                     "%2d %2d %4d %2d %2d %6.1f %3d %6.1f %6.1f %5.1f %5.1f %3d %5.1f %5.1f %6.1f "
+                     "%7.1f %6.1f%s",
+                     v.day, v.month, v.year, v.hour, v.minute, v.temperature, v.humidity,
+                     v.dewpoint, v.barometer, v.wind, v.gust, v.direction, v.rain_last_minute,
+                     v.daily_rain, v.monthly_rain, v.yearly_rain, v.heat_index, end);
         break;
     case IMPERIAL:
         std::fprintf(file,
-                     "%2d %2d %4d %2d %2d %6.1f %3d %6.1f %6.2f %5.1f %5.1f %3d %5.2f %5.2f %6.2f %6.2f %6.1f%s",
-                     v.day, v.month, v.year, v.hour, v.minute, fahrenheit(v.temperature), v.humidity,
-                     fahrenheit(v.dewpoint), v.barometer / 33.8639, v.wind * 2.23694, v.gust * 2.23694,
-                     v.direction, inches(v.rain_last_minute), inches(v.daily_rain), inches(v.monthly_rain),
-                     inches(v.yearly_rain), fahrenheit(v.heat_index), end);
+                     "%2d %2d %4d %2d %2d %6.1f %3d %6.1f %6.2f %5.1f %5.1f %3d %5.2f %5.2f %6.2f "
+                     "%6.2f %6.1f%s",
+                     v.day, v.month, v.year, v.hour, v.minute, fahrenheit(v.temperature),
+                     v.humidity, fahrenheit(v.dewpoint), v.barometer / 33.8639, v.wind * 2.23694,
+                     v.gust * 2.23694, v.direction, inches(v.rain_last_minute),
+                     inches(v.daily_rain), inches(v.monthly_rain), inches(v.yearly_rain),
+                     fahrenheit(v.heat_index), end);
         break;
-    case MIXED:
-        break;
+    case MIXED: break;
     }
 }
 
 bool write_month(const Options& options, int year, int month, Weather* weather) {
-    std::string path = std::string(options.folder) + "/" + std::to_string(month) +
-                       std::to_string(year) + "lg.txt";
+    std::string path =
+        std::string(options.folder) + "/" + std::to_string(month) + std::to_string(year) + "lg.txt";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         std::perror(path.c_str());
         return false;
     }
-    std::fputs("day month year hour minute temperature humidity dewpoint barometer windspeed "
-               "gustspeed direction rainlastmin dailyrain monthlyrain yearlyrain heatindex\r\n",
-               file);
+    std::fputs(
+        "day month year hour minute temperature humidity dewpoint barometer windspeed "
+        "gustspeed direction rainlastmin dailyrain monthlyrain yearlyrain heatindex\r\n",
+        file);
     if (month == 1) weather->yearly_rain = 0;
     weather->monthly_rain = 0;
     const double step = options.step_minutes;
@@ -166,13 +171,13 @@ bool write_month(const Options& options, int year, int month, Weather* weather) 
         double season = std::cos(2 * PI * (day_of_year(year, month, day) - 200) / 365.25);
         for (int minute_of_day = 0; minute_of_day < 1440; minute_of_day += options.step_minutes) {
             double hour_angle = 2 * PI * (minute_of_day / 60.0 - 15.0) / 24.0;
-            weather->temperature_noise =
-                weather->temperature_noise * std::pow(0.995, step) + 0.08 * std::sqrt(step) * gaussian();
-            double temperature = 9.0 + 10.0 * season + 5.0 * std::cos(hour_angle) +
-                                 weather->temperature_noise * 3.0;
+            weather->temperature_noise = weather->temperature_noise * std::pow(0.995, step) +
+                                         0.08 * std::sqrt(step) * gaussian();
+            double temperature =
+                9.0 + 10.0 * season + 5.0 * std::cos(hour_angle) + weather->temperature_noise * 3.0;
 
-            weather->barometer += 0.03 * std::sqrt(step) * gaussian() +
-                                  (1013.0 - weather->barometer) * 0.0005 * step;
+            weather->barometer +=
+                0.03 * std::sqrt(step) * gaussian() + (1013.0 - weather->barometer) * 0.0005 * step;
             weather->wind = std::fabs(weather->wind * std::pow(0.99, step) +
                                       0.25 * std::sqrt(step) * gaussian() + 0.01 * step);
             double gust = weather->wind * (1.3 + 0.6 * uniform()) + 1.5 * uniform();
@@ -193,18 +198,32 @@ bool write_month(const Options& options, int year, int month, Weather* weather) 
                 weather->yearly_rain += fallen;
                 weather->rain_minutes_left -= options.step_minutes;
             }
-            double humidity_target = weather->rain_minutes_left > 0 ? 97 : 75 - 15 * std::cos(hour_angle);
+            double humidity_target =
+                weather->rain_minutes_left > 0 ? 97 : 75 - 15 * std::cos(hour_angle);
             weather->humidity += (humidity_target - weather->humidity) * 0.02 * step + gaussian();
             if (weather->humidity > 100) weather->humidity = 100;
             if (weather->humidity < 15) weather->humidity = 15;
             double dewpoint = temperature - (100 - weather->humidity) / 5.0;
-            double heat_index = temperature > 27 ? temperature + (weather->humidity - 40) * 0.1
-                                                 : temperature;
+            double heat_index =
+                temperature > 27 ? temperature + (weather->humidity - 40) * 0.1 : temperature;
 
-            const Line line = {day, month, year, minute_of_day / 60, minute_of_day % 60, temperature,
-                               int(weather->humidity), dewpoint, weather->barometer, weather->wind, gust,
-                               int(weather->direction), rain_last_minute, weather->daily_rain,
-                               weather->monthly_rain, weather->yearly_rain, heat_index};
+            const Line line = {day,
+                               month,
+                               year,
+                               minute_of_day / 60,
+                               minute_of_day % 60,
+                               temperature,
+                               int(weather->humidity),
+                               dewpoint,
+                               weather->barometer,
+                               weather->wind,
+                               gust,
+                               int(weather->direction),
+                               rain_last_minute,
+                               weather->daily_rain,
+                               weather->monthly_rain,
+                               weather->yearly_rain,
+                               heat_index};
             write_line(file, options.shape, line);
         }
     }

@@ -50,9 +50,7 @@ void append_entry(LogFileEntry* entry) {
 }
 
 // Returns minus the errno value that stands for a failed search.
-int search_failure(win::DWORD error) {
-    return error == win::ERROR_ACCESS_DENIED ? -EACCES : -EIO;
-}
+int search_failure(win::DWORD error) { return error == win::ERROR_ACCESS_DENIED ? -EACCES : -EIO; }
 
 // Returns what a search that could not start means for the run: 0 when
 // nothing matched or the folder is missing, else minus an errno value.

@@ -24,9 +24,7 @@ int copy_back(char* spec, int code) {
     return code;
 }
 
-void append_to_work(const char* text) {
-    std::strcat(work_buffer, text);
-}
+void append_to_work(const char* text) { std::strcat(work_buffer, text); }
 
 // Removes double quotes in place; of a run of adjacent ones every second
 // stays, since the character moved into a removed quote's place is skipped.

@@ -37,13 +37,10 @@ const char* const USAGE_LINES[] = {
 void print_filter_line() {
     if (date_filter.year && date_filter.month)
         console_print("filter on month %u in year %u\n", unsigned(date_filter.month),
-                    unsigned(date_filter.year));
-    else if (date_filter.year)
-        console_print("filter on year %u\n", unsigned(date_filter.year));
-    else if (date_filter.month)
-        console_print("filter on month %u\n", unsigned(date_filter.month));
-    else
-        console_print("show data for all years\n");
+                      unsigned(date_filter.year));
+    else if (date_filter.year) console_print("filter on year %u\n", unsigned(date_filter.year));
+    else if (date_filter.month) console_print("filter on month %u\n", unsigned(date_filter.month));
+    else console_print("show data for all years\n");
 }
 
 // Forms the directory prefix: the specification up to and including its

@@ -69,15 +69,15 @@ bool mask_matches(const char* mask, const char* name) {
 
 win::FILETIME filetime_of(const struct timespec& when) {
     // FILETIME counts 100 ns ticks from 1601-01-01.
-    std::int64_t ticks = (std::int64_t(when.tv_sec) + 11644473600LL) * 10000000LL +
-                         when.tv_nsec / 100;
+    std::int64_t ticks =
+        (std::int64_t(when.tv_sec) + 11644473600LL) * 10000000LL + when.tv_nsec / 100;
     if (ticks < 0) ticks = 0;
     return {win::DWORD(std::uint64_t(ticks)), win::DWORD(std::uint64_t(ticks) >> 32)};
 }
 
 win::DWORD attributes_of(const char* name, const struct stat& status) {
-    win::DWORD attributes = S_ISDIR(status.st_mode) ? win::FILE_ATTRIBUTE_DIRECTORY
-                                                    : win::FILE_ATTRIBUTE_ARCHIVE;
+    win::DWORD attributes =
+        S_ISDIR(status.st_mode) ? win::FILE_ATTRIBUTE_DIRECTORY : win::FILE_ATTRIBUTE_ARCHIVE;
     if (!(status.st_mode & S_IWUSR)) attributes |= win::FILE_ATTRIBUTE_READONLY;
     if (name[0] == '.' && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
         attributes |= win::FILE_ATTRIBUTE_HIDDEN;

@@ -18,8 +18,8 @@ int open_existing(const char* path, int flags) { return ::open(path, flags); }
 }  // namespace
 
 const HostCalls native_host = {
-    open_existing, ::read,     ::close,    ::fstat,  ::fstatat,  ::stat,   ::lstat,
-    ::opendir,     ::readdir,  ::closedir, ::getcwd, ::realpath, ::chdir,  ::getpwuid,
+    open_existing, ::read,    ::close,    ::fstat,  ::fstatat,  ::stat,  ::lstat,
+    ::opendir,     ::readdir, ::closedir, ::getcwd, ::realpath, ::chdir, ::getpwuid,
 };
 
 HostCalls host = native_host;
@@ -57,13 +57,20 @@ win::DWORD get_last_error() { return posix::last_error; }
 namespace win {
 
 const FileSystem native_file_system = {
-    posix_calls::find_first_file,    posix_calls::find_next_file,
-    posix_calls::find_close,         posix_calls::get_last_error,
-    posix_calls::get_full_path_name, posix_calls::get_current_directory,
-    posix_calls::set_current_directory, posix_calls::get_drive,
-    posix_calls::path_is_unc,        posix_calls::path_is_directory,
-    posix_calls::path_file_exists,   posix_calls::stat_path,
-    posix_calls::open_file,          posix_calls::read_file,
+    posix_calls::find_first_file,
+    posix_calls::find_next_file,
+    posix_calls::find_close,
+    posix_calls::get_last_error,
+    posix_calls::get_full_path_name,
+    posix_calls::get_current_directory,
+    posix_calls::set_current_directory,
+    posix_calls::get_drive,
+    posix_calls::path_is_unc,
+    posix_calls::path_is_directory,
+    posix_calls::path_file_exists,
+    posix_calls::stat_path,
+    posix_calls::open_file,
+    posix_calls::read_file,
     posix_calls::close_file,
 };
 

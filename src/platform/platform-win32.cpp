@@ -18,19 +18,16 @@ namespace {
 
 void copy_find_data(const WIN32_FIND_DATAA& from, win::WIN32_FIND_DATAA* to) {
     to->dwFileAttributes = from.dwFileAttributes;
-    to->ftCreationTime = {from.ftCreationTime.dwLowDateTime,
-                          from.ftCreationTime.dwHighDateTime};
+    to->ftCreationTime = {from.ftCreationTime.dwLowDateTime, from.ftCreationTime.dwHighDateTime};
     to->ftLastAccessTime = {from.ftLastAccessTime.dwLowDateTime,
                             from.ftLastAccessTime.dwHighDateTime};
-    to->ftLastWriteTime = {from.ftLastWriteTime.dwLowDateTime,
-                           from.ftLastWriteTime.dwHighDateTime};
+    to->ftLastWriteTime = {from.ftLastWriteTime.dwLowDateTime, from.ftLastWriteTime.dwHighDateTime};
     to->nFileSizeHigh = from.nFileSizeHigh;
     to->nFileSizeLow = from.nFileSizeLow;
     to->dwReserved0 = from.dwReserved0;
     to->dwReserved1 = from.dwReserved1;
     std::memcpy(to->cFileName, from.cFileName, sizeof to->cFileName);
-    std::memcpy(to->cAlternateFileName, from.cAlternateFileName,
-                sizeof to->cAlternateFileName);
+    std::memcpy(to->cAlternateFileName, from.cAlternateFileName, sizeof to->cAlternateFileName);
 }
 
 win::HANDLE find_first_file(const char* pattern, win::WIN32_FIND_DATAA* data) {
@@ -60,17 +57,13 @@ win::DWORD get_current_directory(win::DWORD capacity, char* buffer) {
     return ::GetCurrentDirectoryA(capacity, buffer);
 }
 
-win::BOOL set_current_directory(const char* path) {
-    return ::SetCurrentDirectoryA(path);
-}
+win::BOOL set_current_directory(const char* path) { return ::SetCurrentDirectoryA(path); }
 
 int get_drive() { return ::_getdrive(); }
 
 win::BOOL path_is_unc(const char* path) { return ::PathIsUNCA(path); }
 
-win::BOOL path_is_directory(const char* path) {
-    return ::PathIsDirectoryA(path) != FALSE;
-}
+win::BOOL path_is_directory(const char* path) { return ::PathIsDirectoryA(path) != FALSE; }
 
 win::BOOL path_file_exists(const char* path) { return ::PathFileExistsA(path); }
 
@@ -86,9 +79,7 @@ int stat_file(const char* path, win::FileStatus* status) {
 
 int open_file(const char* path, int flags) { return ::_open(path, flags); }
 
-int read_file(int fd, void* buffer, unsigned int count) {
-    return ::_read(fd, buffer, count);
-}
+int read_file(int fd, void* buffer, unsigned int count) { return ::_read(fd, buffer, count); }
 
 int close_file(int fd) { return ::_close(fd); }
 
@@ -97,11 +88,21 @@ int close_file(int fd) { return ::_close(fd); }
 namespace win {
 
 const FileSystem native_file_system = {
-    find_first_file,  find_next_file,        find_close,
-    get_last_error,   get_full_path_name,    get_current_directory,
-    set_current_directory, get_drive,        path_is_unc,
-    path_is_directory, path_file_exists,     stat_file,
-    open_file,        read_file,             close_file,
+    find_first_file,
+    find_next_file,
+    find_close,
+    get_last_error,
+    get_full_path_name,
+    get_current_directory,
+    set_current_directory,
+    get_drive,
+    path_is_unc,
+    path_is_directory,
+    path_file_exists,
+    stat_file,
+    open_file,
+    read_file,
+    close_file,
 };
 
 FileSystem file_system = native_file_system;

@@ -89,8 +89,7 @@ constexpr unsigned short FILE_STATUS_FILE = 0x8000;
 // _O_RDONLY | _O_BINARY: bytes as they are, text mode is the reader's.
 constexpr int OPEN_READ_BINARY = 0x8000;
 
-inline HANDLE const INVALID_HANDLE_VALUE =
-    reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
 
 // The calls, as a record of pointers. `file_system` starts as the
 // platform's own table; tests may replace entries and must restore them.
@@ -99,8 +98,7 @@ struct FileSystem {
     BOOL (*find_next_file)(HANDLE search, WIN32_FIND_DATAA* data);
     BOOL (*find_close)(HANDLE search);
     DWORD (*get_last_error)();
-    DWORD (*get_full_path_name)(const char* path, DWORD capacity, char* buffer,
-                                char** file_part);
+    DWORD (*get_full_path_name)(const char* path, DWORD capacity, char* buffer, char** file_part);
     DWORD (*get_current_directory)(DWORD capacity, char* buffer);
     BOOL (*set_current_directory)(const char* path);
     int (*get_drive)();
@@ -133,8 +131,7 @@ inline BOOL FindClose(HANDLE search) { return file_system.find_close(search); }
 inline DWORD GetLastError() { return file_system.get_last_error(); }
 // Returns the length of the absolute path stored in `buffer`, the size
 // needed (terminator included) when `capacity` is too small, or 0.
-inline DWORD GetFullPathNameA(const char* path, DWORD capacity, char* buffer,
-                              char** file_part) {
+inline DWORD GetFullPathNameA(const char* path, DWORD capacity, char* buffer, char** file_part) {
     return file_system.get_full_path_name(path, capacity, buffer, file_part);
 }
 // Returns the length of the current directory stored in `buffer`, the size
@@ -152,13 +149,9 @@ inline int _getdrive() { return file_system.get_drive(); }
 // Returns nonzero when `path` begins with two backslashes.
 inline BOOL PathIsUNCA(const char* path) { return file_system.path_is_unc(path); }
 // Returns nonzero when `path` names a folder.
-inline BOOL PathIsDirectoryA(const char* path) {
-    return file_system.path_is_directory(path);
-}
+inline BOOL PathIsDirectoryA(const char* path) { return file_system.path_is_directory(path); }
 // Returns nonzero when `path` names an existing entry.
-inline BOOL PathFileExistsA(const char* path) {
-    return file_system.path_file_exists(path);
-}
+inline BOOL PathFileExistsA(const char* path) { return file_system.path_file_exists(path); }
 // The C runtime's _stat: returns 0 after filling `status`, or -1 with
 // errno set.
 inline int stat_path(const char* path, FileStatus* status) {

@@ -44,10 +44,10 @@ inline ByteClasses classify_sse2(const char* block) {
 __attribute__((target("avx2"))) inline ByteClasses classify_half_avx2(const char* half) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(half));
     const __m256i tabs = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\t'));
-    std::uint64_t blanks = std::uint32_t(
-        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')), tabs)));
-    std::uint64_t controls = std::uint32_t(_mm256_movemask_epi8(
-        _mm256_andnot_si256(tabs, _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(0x1F)), bytes))));
+    std::uint64_t blanks = std::uint32_t(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')), tabs)));
+    std::uint64_t controls = std::uint32_t(_mm256_movemask_epi8(_mm256_andnot_si256(
+        tabs, _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(0x1F)), bytes))));
     return {blanks, controls};
 }
 
@@ -61,7 +61,9 @@ __attribute__((target("avx2"))) inline ByteClasses classify_avx2(const char* blo
 }
 
 // Returns the bits of `bits` from its lowest set one on, none when none is.
-inline std::uint64_t from_lowest(std::uint64_t bits) { return ~std::uint64_t(0) - (bits & -bits) + 1; }
+inline std::uint64_t from_lowest(std::uint64_t bits) {
+    return ~std::uint64_t(0) - (bits & -bits) + 1;
+}
 
 // Classifies the blocks at `text` one after another, up to the first that
 // holds a control byte but at most `blocks` of them, and stores the blanks

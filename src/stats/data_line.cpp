@@ -16,10 +16,10 @@ struct ColumnWord {
 };
 
 const ColumnWord COLUMN_WORDS[COLUMN_COUNT] = {
-    {"day", 3},        {"month", 5},       {"year", 4},        {"hour", 4},
-    {"minute", 6},     {"temperature", 11}, {"humidity", 8},   {"dewpoint", 8},
-    {"barometer", 9},  {"windspeed", 9},   {"gustspeed", 9},   {"direction", 9},
-    {"rainlastmin", 11}, {"dailyrain", 9}, {"monthlyrain", 11}, {"yearlyrain", 10},
+    {"day", 3},          {"month", 5},        {"year", 4},         {"hour", 4},
+    {"minute", 6},       {"temperature", 11}, {"humidity", 8},     {"dewpoint", 8},
+    {"barometer", 9},    {"windspeed", 9},    {"gustspeed", 9},    {"direction", 9},
+    {"rainlastmin", 11}, {"dailyrain", 9},    {"monthlyrain", 11}, {"yearlyrain", 10},
     {"heatindex", 9},
 };
 
@@ -72,7 +72,8 @@ inline bool leading_station_decimal(const char* position, double* value, const c
 
 inline const char* real_column(const char* position, double* value) {
     const char* end;
-    if (leading_station_decimal(position, value, &end) && end[0] == ' ' && end[1] > ' ') return end + 1;
+    if (leading_station_decimal(position, value, &end) && end[0] == ' ' && end[1] > ' ')
+        return end + 1;
     if (parse_short_real(position, value, &end)) return after_token(end);
     if (*position == '\0') {
         *value = 0.0;
@@ -86,7 +87,8 @@ inline const char* real_column(const char* position, double* value) {
 inline double last_real_column(const char* position) {
     double value;
     const char* end;
-    if (leading_station_decimal(position, &value, &end) && (end[0] == '\0' || end[0] == ' ')) return value;
+    if (leading_station_decimal(position, &value, &end) && (end[0] == '\0' || end[0] == ' '))
+        return value;
     if (*position == '\0') return 0.0;
     return parse_real(position);
 }
@@ -141,7 +143,6 @@ void parse_data_line(const char* line, ObservationRecord* record) {
     position = real_column(position, &record->monthlyrain);
     if (record->month <= LAST_MONTH_WITH_YEARLY_RAIN)
         position = real_column(position, &record->yearlyrain);
-    else
-        position = next_token(position);
+    else position = next_token(position);
     record->heatindex = last_real_column(position);
 }

@@ -85,7 +85,8 @@ inline bool parse_short_real(const char* text, double* value, const char** end) 
     std::size_t digits = std::size_t(cursor - run.start);
     if (*cursor == '.') {
         const char* fraction_digits = ++cursor;
-        for (unsigned digit; (digit = unsigned(static_cast<unsigned char>(*cursor)) - '0') <= 9; ++cursor)
+        for (unsigned digit; (digit = unsigned(static_cast<unsigned char>(*cursor)) - '0') <= 9;
+             ++cursor)
             mantissa = mantissa * 10 + digit;
         std::size_t fraction = std::size_t(cursor - fraction_digits);
         digits += fraction;

@@ -99,7 +99,8 @@ struct ExtremesBounds {
 ExtremesBounds extremes_bounds();
 // Returns whether a line with these values would change any slot but the
 // yearly rain's, by the same rules as update_extremes.
-bool could_change_extremes(double temperature, double windspeed, double gustspeed, double dailyrain);
+bool could_change_extremes(double temperature, double windspeed, double gustspeed,
+                           double dailyrain);
 // Returns whether `yearlyrain` is above the yearly rain slot's value; when
 // it is, that becomes the slot's value at once, and the rest of the slot
 // must be settled from the same line before the table is read whole.

@@ -107,24 +107,28 @@ void refresh_vector_bounds() {
 // Returns true after reading the month and, up to June, the yearly rain
 // (else 0) from their places in `line`, when both are what a quick line
 // holds.
-inline bool month_and_yearly_rain(const char* line, TokenPlace month_place, TokenPlace yearlyrain_place,
-                                  unsigned* month, double* yearlyrain) {
+inline bool month_and_yearly_rain(const char* line, TokenPlace month_place,
+                                  TokenPlace yearlyrain_place, unsigned* month,
+                                  double* yearlyrain) {
     // Rain totals stay the same for many lines; the other values change
     // too often to be worth a look in the caches.
     *yearlyrain = 0.0;
     return short_month(line + month_place.start, line + month_place.end, month) &&
            (*month > LAST_MONTH_WITH_YEARLY_RAIN ||
-            cached_decimal(&rain_caches[1], line + yearlyrain_place.start, line + yearlyrain_place.end,
-                           yearlyrain));
+            cached_decimal(&rain_caches[1], line + yearlyrain_place.start,
+                           line + yearlyrain_place.end, yearlyrain));
 }
 
 // Returns 1 when one of the four values read at `tokens` could change a
 // slot, 0 when none can, and -1 when one is not a station decimal.
 inline int scalar_values_could_change(const char* line, const ReadTokens& tokens) {
     double temperature, windspeed, gustspeed, dailyrain;
-    if (!token_station_decimal(line + tokens.temperature.start, line + tokens.temperature.end, &temperature) ||
-        !token_station_decimal(line + tokens.windspeed.start, line + tokens.windspeed.end, &windspeed) ||
-        !token_station_decimal(line + tokens.gustspeed.start, line + tokens.gustspeed.end, &gustspeed) ||
+    if (!token_station_decimal(line + tokens.temperature.start, line + tokens.temperature.end,
+                               &temperature) ||
+        !token_station_decimal(line + tokens.windspeed.start, line + tokens.windspeed.end,
+                               &windspeed) ||
+        !token_station_decimal(line + tokens.gustspeed.start, line + tokens.gustspeed.end,
+                               &gustspeed) ||
         !cached_decimal(&rain_caches[0], line + tokens.dailyrain.start, line + tokens.dailyrain.end,
                         &dailyrain))
         return -1;
@@ -159,8 +163,9 @@ __attribute__((noinline)) void settle_pending(PendingYearlyRain* pending) {
 // Stage 6: the offer of a quick line of `length` characters at `text`,
 // whose values could change a slot or not, and raise the yearly rain to
 // `yearlyrain` or not.
-__attribute__((always_inline)) inline void offer_quick_values(char* text, std::size_t length, bool could_change,
-                                                              double yearlyrain, PendingYearlyRain* pending,
+__attribute__((always_inline)) inline void offer_quick_values(char* text, std::size_t length,
+                                                              bool could_change, double yearlyrain,
+                                                              PendingYearlyRain* pending,
                                                               bool avx2) {
     if (could_change) {
         if (pending->line) settle_pending(pending);
@@ -204,18 +209,20 @@ __attribute__((always_inline)) inline std::size_t take_quick_line(char* text, st
             const std::uint64_t second = token_edges(second_blanks, carried_blank(blanks[0]));
             VectorPlaces places;
             if (!vector_places_where_most_are(first, second, &places)) {
-                unsigned edges = unsigned(__builtin_popcountll(first) + __builtin_popcountll(second));
+                unsigned edges =
+                    unsigned(__builtin_popcountll(first) + __builtin_popcountll(second));
                 if (edges == 0) return raw;
                 if (edges < EDGES_READ) return 0;
                 places = read_vector_places_by_rank(first, second);
             }
             if (moves_columns(text, blanks[0])) return 0;
             // Stage 5: rules 4 to 6.
-            if (!month_and_yearly_rain(line, places.month, places.yearlyrain, &month, &yearlyrain)) return 0;
+            if (!month_and_yearly_rain(line, places.month, places.yearlyrain, &month, &yearlyrain))
+                return 0;
             month_read = true;
-            could_change = vector_values_could_change(line, places.temperature_end, places.windspeed_end,
-                                                      places.gustspeed_end, places.dailyrain_end,
-                                                      &vector_bounds);
+            could_change = vector_values_could_change(line, places.temperature_end,
+                                                      places.windspeed_end, places.gustspeed_end,
+                                                      places.dailyrain_end, &vector_bounds);
             // Found again whole, for the scalar conversions.
             if (could_change < 0) tokens = read_tokens_by_rank(first, second);
         }
@@ -227,7 +234,8 @@ __attribute__((always_inline)) inline std::size_t take_quick_line(char* text, st
         tokens = read_tokens_from_list(list);
     }
     if (could_change < 0) {
-        if (!month_read && !month_and_yearly_rain(line, tokens.month, tokens.yearlyrain, &month, &yearlyrain))
+        if (!month_read &&
+            !month_and_yearly_rain(line, tokens.month, tokens.yearlyrain, &month, &yearlyrain))
             return 0;
         could_change = scalar_values_could_change(line, tokens);
         if (could_change < 0) return 0;
@@ -242,7 +250,8 @@ __attribute__((always_inline)) inline std::size_t take_quick_line(char* text, st
 // is not one or, when `just_one`, after the first. Returns the bytes they
 // take, each with its line end. Every slot is whole on return.
 template <bool avx2>
-__attribute__((always_inline)) inline std::size_t offer_quick_lines_by(char* text, std::size_t waiting,
+__attribute__((always_inline)) inline std::size_t offer_quick_lines_by(char* text,
+                                                                       std::size_t waiting,
                                                                        bool just_one) {
     PendingYearlyRain pending = {nullptr, 0};
     std::size_t taken = 0;

@@ -16,7 +16,8 @@
 // The longest line the quick path takes, without its line end: its token
 // edges fit in a byte, and it fits in one piece with its LF.
 constexpr std::size_t LONGEST_QUICK_LINE = 255;
-static_assert(LONGEST_QUICK_LINE < TEXT_READER_LONGEST_PIECE, "a quick line and its LF are one piece");
+static_assert(LONGEST_QUICK_LINE < TEXT_READER_LONGEST_PIECE,
+              "a quick line and its LF are one piece");
 
 // Returns the bytes that the quick line at `text` takes (its characters
 // and LF or CR LF) after offering it to the extremes, or 0 when what
@@ -33,7 +34,12 @@ std::size_t offer_quick_lines(char* text, std::size_t waiting);
 
 // The instances of the quick path, one for each kind of x86-64 processor
 // it is built for; with QUICK_PATH_NONE every line takes the exact path.
-enum QuickPathInstance { QUICK_PATH_SSE2 = 0, QUICK_PATH_AVX2 = 1, QUICK_PATH_BEST = 2, QUICK_PATH_NONE = 3 };
+enum QuickPathInstance {
+    QUICK_PATH_SSE2 = 0,
+    QUICK_PATH_AVX2 = 1,
+    QUICK_PATH_BEST = 2,
+    QUICK_PATH_NONE = 3
+};
 
 // Puts the instance `wanted` in use; QUICK_PATH_BEST takes AVX2 where
 // the processor has it, as the program does when it starts. Returns the

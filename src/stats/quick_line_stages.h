@@ -2,9 +2,9 @@
 // inlines into its per-processor instances, and that the tests call one by
 // one: a line classified into its masks, its line end, the edges of its
 // tokens, the places of the tokens read (by rank or from a list), and
-// their values (by scalar conversion, or compared as vector keys). What a line must be for the quick path to take it is defined at
-// the top of quick_line.cpp; the offer of a line, which reads and changes
-// the extremes, is there too.
+// their values (by scalar conversion, or compared as vector keys). What a line must be for the
+// quick path to take it is defined at the top of quick_line.cpp; the offer of a line, which reads
+// and changes the extremes, is there too.
 #ifndef STALVIK_QUICK_LINE_STAGES_H
 #define STALVIK_QUICK_LINE_STAGES_H
 
@@ -28,7 +28,8 @@ constexpr std::size_t LINE_MASKS = (LONGEST_QUICK_LINE + CLASS_BLOCK) / CLASS_BL
 // most lines are classified in one go: they end in their second block,
 // most of them in its first half.
 template <bool avx2>
-__attribute__((always_inline)) inline std::size_t classify_line(const char* text, std::size_t waiting,
+__attribute__((always_inline)) inline std::size_t classify_line(const char* text,
+                                                                std::size_t waiting,
                                                                 std::uint64_t* blanks) {
     constexpr ByteClasses (*classify)(const char*) = avx2 ? classify_avx2 : classify_sse2;
     if constexpr (avx2) {
@@ -63,7 +64,8 @@ constexpr std::uint16_t CR_LF = '\r' | '\n' << 8;
 // with its line end, or 0 when it is too long, or its control byte is not
 // an LF or the CR of a CR LF, both within the `waiting` bytes read. The
 // byte after the control byte is readable, waiting or not.
-__attribute__((always_inline)) inline std::size_t with_line_end(const char* text, std::size_t length,
+__attribute__((always_inline)) inline std::size_t with_line_end(const char* text,
+                                                                std::size_t length,
                                                                 std::size_t waiting) {
     if (length >= waiting || length > LONGEST_QUICK_LINE) return 0;
     // Station files end their lines with CR LF: both bytes in one test.
@@ -79,7 +81,9 @@ __attribute__((always_inline)) inline std::size_t with_line_end(const char* text
 // and 1 into the line's first, as if a blank stood before the line.
 
 // Returns the bits of the bytes that follow a blank.
-inline std::uint64_t follows_blank(std::uint64_t blanks, std::uint64_t carried) { return blanks << 1 | carried; }
+inline std::uint64_t follows_blank(std::uint64_t blanks, std::uint64_t carried) {
+    return blanks << 1 | carried;
+}
 // Returns the bit that a mask carries into the next: whether its last
 // byte is a blank.
 inline std::uint64_t carried_blank(std::uint64_t blanks) { return blanks >> 63; }
@@ -145,15 +149,16 @@ struct EdgeList {
 // masks of blanks are at `blanks` has, after listing their edges in `list`.
 // The line end is in the last mask, so a token's end is found with its
 // start.
-__attribute__((always_inline)) inline unsigned list_token_edges(const std::uint64_t* blanks, std::size_t masks,
-                                                               EdgeList* list) {
+__attribute__((always_inline)) inline unsigned list_token_edges(const std::uint64_t* blanks,
+                                                                std::size_t masks, EdgeList* list) {
     unsigned count = 0;
     std::uint64_t carried = BLANK_BEFORE_LINE;
     for (std::size_t mask = 0; mask < masks; ++mask) {
         std::uint64_t edges = token_edges(blanks[mask], carried);
         carried = carried_blank(blanks[mask]);
         for (; edges && count < EDGES_READ; edges &= edges - 1)
-            list->places[count++] = std::uint8_t(mask * CLASS_BLOCK + unsigned(__builtin_ctzll(edges)));
+            list->places[count++] =
+                std::uint8_t(mask * CLASS_BLOCK + unsigned(__builtin_ctzll(edges)));
     }
     return count / 2;
 }
@@ -179,8 +184,8 @@ struct WantedEdges {
 // Returns the edges of the ranks of `wanted` among the edges `first` and
 // `second` of a line's two masks.
 __attribute__((target("bmi,bmi2,popcnt"))) inline WantedEdges wanted_edges(std::uint64_t wanted,
-                                                                             std::uint64_t first,
-                                                                             std::uint64_t second) {
+                                                                           std::uint64_t first,
+                                                                           std::uint64_t second) {
     unsigned in_first = unsigned(__builtin_popcountll(first));
     std::uint64_t rest = in_first < 64 ? wanted >> in_first : 0;
     return WantedEdges{_pdep_u64(wanted, first), _pdep_u64(rest, second)};
@@ -201,12 +206,13 @@ __attribute__((target("bmi,bmi2"))) inline std::size_t take_edge(WantedEdges* ed
 // Every edge of the tokens the scalar conversions read.
 constexpr std::uint64_t EDGES_OF_READ_TOKENS =
     edges_around(COLUMN_MONTH) | edges_around(COLUMN_TEMPERATURE) | edges_around(COLUMN_WINDSPEED) |
-    edges_around(COLUMN_GUSTSPEED) | edges_around(COLUMN_DAILYRAIN) | edges_around(COLUMN_YEARLYRAIN);
+    edges_around(COLUMN_GUSTSPEED) | edges_around(COLUMN_DAILYRAIN) |
+    edges_around(COLUMN_YEARLYRAIN);
 
 // Returns the tokens read, from the edges `first` and `second` of a line's
 // two masks, which hold EDGES_READ edges or more.
-__attribute__((target("bmi,bmi2,popcnt"))) inline ReadTokens read_tokens_by_rank(std::uint64_t first,
-                                                                                   std::uint64_t second) {
+__attribute__((target("bmi,bmi2,popcnt"))) inline ReadTokens read_tokens_by_rank(
+    std::uint64_t first, std::uint64_t second) {
     WantedEdges edges = wanted_edges(EDGES_OF_READ_TOKENS, first, second);
     ReadTokens tokens;
     tokens.month.start = take_edge(&edges);
@@ -227,8 +233,9 @@ __attribute__((target("bmi,bmi2,popcnt"))) inline ReadTokens read_tokens_by_rank
 // The edges the vector path needs: around the month and the yearly rain,
 // and after the temperature, the wind, the gust and the daily rain.
 constexpr std::uint64_t EDGES_OF_VECTOR_PATH =
-    edges_around(COLUMN_MONTH) | rank_bit(end_rank(COLUMN_TEMPERATURE)) | rank_bit(end_rank(COLUMN_WINDSPEED)) |
-    rank_bit(end_rank(COLUMN_GUSTSPEED)) | rank_bit(end_rank(COLUMN_DAILYRAIN)) | edges_around(COLUMN_YEARLYRAIN);
+    edges_around(COLUMN_MONTH) | rank_bit(end_rank(COLUMN_TEMPERATURE)) |
+    rank_bit(end_rank(COLUMN_WINDSPEED)) | rank_bit(end_rank(COLUMN_GUSTSPEED)) |
+    rank_bit(end_rank(COLUMN_DAILYRAIN)) | edges_around(COLUMN_YEARLYRAIN);
 
 // The places the vector path reads: the month and the yearly rain whole,
 // the four values it compares by their ends.
@@ -261,9 +268,11 @@ __attribute__((target("bmi,bmi2,popcnt"))) inline VectorPlaces read_vector_place
 // one word. Over a year in make bench's callgrind rows, this takes a line
 // of single blanks from 240 instructions to 229, and one of right-aligned
 // columns from 239 to 233.
-constexpr std::uint64_t EARLY_EDGES = edges_around(COLUMN_MONTH) | rank_bit(end_rank(COLUMN_TEMPERATURE));
-constexpr std::uint64_t LATE_EDGES = rank_bit(end_rank(COLUMN_WINDSPEED)) | rank_bit(end_rank(COLUMN_GUSTSPEED)) |
-                                     rank_bit(end_rank(COLUMN_DAILYRAIN)) | edges_around(COLUMN_YEARLYRAIN);
+constexpr std::uint64_t EARLY_EDGES =
+    edges_around(COLUMN_MONTH) | rank_bit(end_rank(COLUMN_TEMPERATURE));
+constexpr std::uint64_t LATE_EDGES =
+    rank_bit(end_rank(COLUMN_WINDSPEED)) | rank_bit(end_rank(COLUMN_GUSTSPEED)) |
+    rank_bit(end_rank(COLUMN_DAILYRAIN)) | edges_around(COLUMN_YEARLYRAIN);
 static_assert((EARLY_EDGES | LATE_EDGES) == EDGES_OF_VECTOR_PATH && (EARLY_EDGES & LATE_EDGES) == 0,
               "the early and the late edges are those of the vector path");
 constexpr unsigned HALF_MASK = CLASS_BLOCK / 2;
@@ -273,12 +282,13 @@ constexpr unsigned HALF_MASK = CLASS_BLOCK / 2;
 // EARLY_EDGES in the first mask and LATE_EDGES in the 64 bytes from its
 // middle on; false when they do not, and `places` is not to be used. An
 // edge outside its group's word is missing from the group's deposit.
-__attribute__((target("bmi,bmi2,popcnt"))) inline bool vector_places_where_most_are(std::uint64_t first,
-                                                                                      std::uint64_t second,
-                                                                                      VectorPlaces* places) {
-    unsigned in_first_half = unsigned(__builtin_popcountll(first & ((std::uint64_t(1) << HALF_MASK) - 1)));
+__attribute__((target("bmi,bmi2,popcnt"))) inline bool vector_places_where_most_are(
+    std::uint64_t first, std::uint64_t second, VectorPlaces* places) {
+    unsigned in_first_half =
+        unsigned(__builtin_popcountll(first & ((std::uint64_t(1) << HALF_MASK) - 1)));
     std::uint64_t early = _pdep_u64(EARLY_EDGES, first);
-    std::uint64_t late = _pdep_u64(LATE_EDGES >> in_first_half, first >> HALF_MASK | second << HALF_MASK);
+    std::uint64_t late =
+        _pdep_u64(LATE_EDGES >> in_first_half, first >> HALF_MASK | second << HALF_MASK);
     if (__builtin_popcountll(early) != __builtin_popcountll(EARLY_EDGES) ||
         __builtin_popcountll(late) != __builtin_popcountll(LATE_EDGES))
         return false;
@@ -419,7 +429,8 @@ inline double value_of_hundredths(std::int64_t hundredths) { return double(hundr
 // is at most `bound`, or below it when `strictly`.
 inline std::int64_t hundredths_up_to(double bound, bool strictly) {
     auto within = [bound, strictly](std::int64_t hundredths) {
-        return strictly ? value_of_hundredths(hundredths) < bound : value_of_hundredths(hundredths) <= bound;
+        return strictly ? value_of_hundredths(hundredths) < bound
+                        : value_of_hundredths(hundredths) <= bound;
     };
     if (!within(0)) return -1;
     if (within(HIGHEST_HUNDREDTHS)) return HIGHEST_HUNDREDTHS;
@@ -488,7 +499,8 @@ constexpr std::uint64_t lane_bytes(unsigned first, unsigned last) {
 }
 constexpr unsigned LANE_POINT_BYTE = 5, LANE_LAST_BYTE = 7;
 constexpr std::uint64_t LANE_FIRST = lane_bytes(0, 0);
-constexpr std::uint64_t LANE_ONE_DECIMAL_POINT = lane_bytes(LANE_POINT_BYTE + 1, LANE_POINT_BYTE + 1);
+constexpr std::uint64_t LANE_ONE_DECIMAL_POINT =
+    lane_bytes(LANE_POINT_BYTE + 1, LANE_POINT_BYTE + 1);
 constexpr std::uint64_t LANE_LAST = lane_bytes(LANE_LAST_BYTE, LANE_LAST_BYTE);
 constexpr std::uint64_t LANE_POINT = lane_bytes(LANE_POINT_BYTE, LANE_POINT_BYTE);
 constexpr std::uint64_t LANE_AROUND_POINT = lane_bytes(LANE_POINT_BYTE - 1, LANE_LAST_BYTE);
@@ -502,12 +514,13 @@ constexpr std::uint64_t LANE_MINUS = lane_bytes(0, LANE_POINT_BYTE - 2);
 // every line. They are read through a pointer the compiler cannot see
 // through (vector_constants_in_memory).
 struct VectorConstants {
-    std::uint64_t blanks[VECTOR_VALUES], tabs[VECTOR_VALUES], zeros[VECTOR_VALUES], nines[VECTOR_VALUES],
-        minus_signs[VECTOR_VALUES], points[VECTOR_VALUES], all_bits[VECTOR_VALUES];
+    std::uint64_t blanks[VECTOR_VALUES], tabs[VECTOR_VALUES], zeros[VECTOR_VALUES],
+        nines[VECTOR_VALUES], minus_signs[VECTOR_VALUES], points[VECTOR_VALUES],
+        all_bits[VECTOR_VALUES];
     std::uint64_t lane_first[VECTOR_VALUES], one_decimal_points[VECTOR_VALUES],
         second_decimal_zeros[VECTOR_VALUES], lane_last[VECTOR_VALUES];
-    std::uint64_t lane_points[VECTOR_VALUES], lanes_around_point[VECTOR_VALUES], lane_digits[VECTOR_VALUES],
-        lane_minus[VECTOR_VALUES];
+    std::uint64_t lane_points[VECTOR_VALUES], lanes_around_point[VECTOR_VALUES],
+        lane_digits[VECTOR_VALUES], lane_minus[VECTOR_VALUES];
     // Each lane's bytes the other way round; bytes are picked within each
     // half of the vector.
     std::uint64_t reversed[VECTOR_VALUES];
@@ -569,29 +582,35 @@ __attribute__((target("avx2"))) inline __m256i vector_keys(const std::int64_t* k
 // is the one before it. The values are compared by their keys with
 // `bounds`.
 __attribute__((target("avx2"))) inline int vector_values_could_change(
-    const char* line, std::size_t temperature_end, std::size_t windspeed_end, std::size_t gustspeed_end,
-    std::size_t dailyrain_end, const VectorBounds* bounds) {
-    const __m256i read = _mm256_set_epi64x(std::int64_t(eight_bytes_before(line + dailyrain_end)),
-                                           std::int64_t(eight_bytes_before(line + gustspeed_end)),
-                                           std::int64_t(eight_bytes_before(line + windspeed_end)),
-                                           std::int64_t(eight_bytes_before(line + temperature_end)));
+    const char* line, std::size_t temperature_end, std::size_t windspeed_end,
+    std::size_t gustspeed_end, std::size_t dailyrain_end, const VectorBounds* bounds) {
+    const __m256i read =
+        _mm256_set_epi64x(std::int64_t(eight_bytes_before(line + dailyrain_end)),
+                          std::int64_t(eight_bytes_before(line + gustspeed_end)),
+                          std::int64_t(eight_bytes_before(line + windspeed_end)),
+                          std::int64_t(eight_bytes_before(line + temperature_end)));
     const VectorConstants* constants = vector_constants_in_memory();
     // The token: the bytes above the lane's highest blank.
-    __m256i below_token = _mm256_or_si256(_mm256_cmpeq_epi8(read, vector_constant(constants->blanks)),
-                                          _mm256_cmpeq_epi8(read, vector_constant(constants->tabs)));
+    __m256i below_token =
+        _mm256_or_si256(_mm256_cmpeq_epi8(read, vector_constant(constants->blanks)),
+                        _mm256_cmpeq_epi8(read, vector_constant(constants->tabs)));
     below_token = _mm256_or_si256(below_token, _mm256_srli_epi64(below_token, 8));
     below_token = _mm256_or_si256(below_token, _mm256_srli_epi64(below_token, 16));
     below_token = _mm256_or_si256(below_token, _mm256_srli_epi64(below_token, 32));
-    const __m256i read_token = _mm256_andnot_si256(below_token, vector_constant(constants->all_bits));
+    const __m256i read_token =
+        _mm256_andnot_si256(below_token, vector_constant(constants->all_bits));
     // A token of one decimal moves down a byte and gets a second one, 0.
     const __m256i one_decimal =
         _mm256_cmpeq_epi64(_mm256_and_si256(read, vector_constant(constants->one_decimal_points)),
                            vector_constant(constants->one_decimal_points));
-    const __m256i bytes = _mm256_blendv_epi8(
-        read, _mm256_or_si256(_mm256_srli_epi64(read, 8), vector_constant(constants->second_decimal_zeros)),
-        one_decimal);
+    const __m256i bytes =
+        _mm256_blendv_epi8(read,
+                           _mm256_or_si256(_mm256_srli_epi64(read, 8),
+                                           vector_constant(constants->second_decimal_zeros)),
+                           one_decimal);
     const __m256i token = _mm256_blendv_epi8(
-        read_token, _mm256_or_si256(_mm256_srli_epi64(read_token, 8), vector_constant(constants->lane_last)),
+        read_token,
+        _mm256_or_si256(_mm256_srli_epi64(read_token, 8), vector_constant(constants->lane_last)),
         one_decimal);
     const __m256i lead = _mm256_andnot_si256(_mm256_slli_epi64(token, 8), token);
     const __m256i values = _mm256_sub_epi8(bytes, vector_constant(constants->zeros));
@@ -600,13 +619,14 @@ __attribute__((target("avx2"))) inline int vector_values_could_change(
     const __m256i minus =
         _mm256_and_si256(_mm256_cmpeq_epi8(bytes, vector_constant(constants->minus_signs)), lead);
     __m256i good = _mm256_and_si256(digits, vector_constant(constants->lane_digits));
-    good =
-        _mm256_or_si256(good, _mm256_and_si256(_mm256_cmpeq_epi8(bytes, vector_constant(constants->points)),
-                                               vector_constant(constants->lane_points)));
+    good = _mm256_or_si256(
+        good, _mm256_and_si256(_mm256_cmpeq_epi8(bytes, vector_constant(constants->points)),
+                               vector_constant(constants->lane_points)));
     good = _mm256_or_si256(good, _mm256_and_si256(minus, vector_constant(constants->lane_minus)));
     const __m256i wanted = _mm256_or_si256(token, vector_constant(constants->lanes_around_point));
-    const __m256i bad = _mm256_or_si256(_mm256_andnot_si256(good, wanted),
-                                        _mm256_and_si256(read_token, vector_constant(constants->lane_first)));
+    const __m256i bad =
+        _mm256_or_si256(_mm256_andnot_si256(good, wanted),
+                        _mm256_and_si256(read_token, vector_constant(constants->lane_first)));
     if (!_mm256_testz_si256(bad, bad)) return -1;
 
     const __m256i keys =

@@ -58,14 +58,16 @@ void scan_read_bytes(TextReader* reader, std::size_t reach) {
     if (reader->scanned >= limit) return;
     char* from = reader->buffer + reader->scanned;
     // Nothing after a Ctrl-Z is read.
-    const char* ctrl_z = static_cast<const char*>(std::memchr(from, CTRL_Z, limit - reader->scanned));
+    const char* ctrl_z =
+        static_cast<const char*>(std::memchr(from, CTRL_Z, limit - reader->scanned));
     if (ctrl_z) {
         limit = reader->end = std::size_t(ctrl_z - reader->buffer);
         reader->at_end = true;
         std::memset(reader->buffer + reader->end, 0, TEXT_READER_SLACK);
     }
     if (reader->first_nul == reader->scanned) {
-        const char* nul = static_cast<const char*>(std::memchr(from, '\0', limit - reader->scanned));
+        const char* nul =
+            static_cast<const char*>(std::memchr(from, '\0', limit - reader->scanned));
         reader->first_nul = nul ? std::size_t(nul - reader->buffer) : limit;
     }
     reader->scanned = limit;

@@ -17,14 +17,14 @@ constexpr std::size_t TEXT_READER_SLACK = 64;
 
 struct TextReader {
     int fd;
-    bool at_end;          // no further bytes will be read from the file
-    int read_error;       // errno of the read that failed, 0 when none did
-    std::size_t start;    // first byte not yet handed out
-    std::size_t end;      // end of the bytes read, up to any Ctrl-Z before scanned
-    std::size_t scanned;  // end of the bytes searched for a Ctrl-Z and a NUL
+    bool at_end;            // no further bytes will be read from the file
+    int read_error;         // errno of the read that failed, 0 when none did
+    std::size_t start;      // first byte not yet handed out
+    std::size_t end;        // end of the bytes read, up to any Ctrl-Z before scanned
+    std::size_t scanned;    // end of the bytes searched for a Ctrl-Z and a NUL
     std::size_t first_nul;  // first NUL from start to scanned, or scanned when none
-    bool covering;        // a piece's terminator stands at buffer[start]
-    char covered;         // the byte it stands on
+    bool covering;          // a piece's terminator stands at buffer[start]
+    char covered;           // the byte it stands on
     // The slack holds the terminator of a piece at the very end too.
     char buffer[TEXT_READER_BUFFER_SIZE + TEXT_READER_SLACK];
 };

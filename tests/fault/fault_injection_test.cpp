@@ -79,13 +79,14 @@ bool defined_outcome(const Scenario& scenario, const Outcome& clean, const Clean
     case CALL_FIND_FIRST:
     case CALL_FIND_NEXT:
         if (fault.call == CALL_FIND_NEXT && fault.error == win::ERROR_NO_MORE_FILES) return false;
-        if (fault.call == CALL_FIND_FIRST &&
-            (fault.error == win::ERROR_FILE_NOT_FOUND || fault.error == win::ERROR_PATH_NOT_FOUND)) {
+        if (fault.call == CALL_FIND_FIRST && (fault.error == win::ERROR_FILE_NOT_FOUND ||
+                                              fault.error == win::ERROR_PATH_NOT_FOUND)) {
             *expected = {parts.filter_line + "filespec: " + resolved + ", 0 found\n", 0};
         } else {
             int error = fault.error == win::ERROR_ACCESS_DENIED ? EACCES : EIO;
-            *expected = {parts.filter_line + "filespec: " + resolved + ", " + std::strerror(error) + "\n",
-                         error};
+            *expected = {
+                parts.filter_line + "filespec: " + resolved + ", " + std::strerror(error) + "\n",
+                error};
         }
         return true;
     case CALL_FULL_PATH:
@@ -112,9 +113,7 @@ bool defined_outcome(const Scenario& scenario, const Outcome& clean, const Clean
         return true;
     }
     case CALL_CLOSE:
-    default:
-        *expected = clean;
-        return true;
+    default: *expected = clean; return true;
     }
 }
 
@@ -122,9 +121,9 @@ bool defined_outcome(const Scenario& scenario, const Outcome& clean, const Clean
 // entries: that of a clean run over a folder that holds only those.
 Outcome listing_ended_after(const Scenario& scenario, const std::vector<std::string>& delivered,
                             int count) {
-    std::vector<std::string> first(delivered.begin(),
-                                   delivered.begin() + std::min<std::size_t>(std::size_t(count),
-                                                                             delivered.size()));
+    std::vector<std::string> first(
+        delivered.begin(),
+        delivered.begin() + std::min<std::size_t>(std::size_t(count), delivered.size()));
     std::vector<StationFile> kept;
     for (const StationFile& file : scenario.files)
         if (std::find(first.begin(), first.end(), file.name) != first.end()) kept.push_back(file);
@@ -145,9 +144,11 @@ std::vector<FaultErrors> fault_errors() {
         for (unsigned value : values) each.variants.push_back({call, 0, value, false});
         return each;
     };
-    FaultErrors full_path{CALL_FULL_PATH, {{CALL_FULL_PATH, 0, 0, false}, {CALL_FULL_PATH, 0, 0, true}}};
-    FaultErrors current{CALL_CURRENT_DIRECTORY,
-                        {{CALL_CURRENT_DIRECTORY, 0, 0, false}, {CALL_CURRENT_DIRECTORY, 0, 0, true}}};
+    FaultErrors full_path{CALL_FULL_PATH,
+                          {{CALL_FULL_PATH, 0, 0, false}, {CALL_FULL_PATH, 0, 0, true}}};
+    FaultErrors current{
+        CALL_CURRENT_DIRECTORY,
+        {{CALL_CURRENT_DIRECTORY, 0, 0, false}, {CALL_CURRENT_DIRECTORY, 0, 0, true}}};
     return {
         errors(CALL_FIND_FIRST, {win::ERROR_FILE_NOT_FOUND, win::ERROR_PATH_NOT_FOUND,
                                  win::ERROR_ACCESS_DENIED, win::ERROR_NO_MORE_FILES}),
@@ -165,7 +166,8 @@ std::vector<FaultErrors> fault_errors() {
 
 std::string describe(const Scenario& scenario, const Fault& fault) {
     return std::string(scenario.title) + ": " + faulty_call_name(fault.call) + " fails at use " +
-           std::to_string(fault.nth) + (fault.size_needed ? " with the size needed" : " with error ") +
+           std::to_string(fault.nth) +
+           (fault.size_needed ? " with the size needed" : " with error ") +
            (fault.size_needed ? "" : std::to_string(fault.error));
 }
 
@@ -179,7 +181,8 @@ TEST(FaultInjection, EveryCallFailsAtEveryUse) {
         Outcome clean = run(scenario, Fault{CALL_FIND_FIRST, 0, 0, false});
         FaultyRecord clean_record = faulty_record;
         ASSERT_EQ(clean.status, 0) << scenario.title << "\n" << clean.output;
-        ASSERT_EQ(clean.output.find("error: "), std::string::npos) << scenario.title << "\n" << clean.output;
+        ASSERT_EQ(clean.output.find("error: "), std::string::npos) << scenario.title << "\n"
+                                                                   << clean.output;
         CleanParts parts = cut(clean.output);
         ASSERT_FALSE(parts.segments.empty()) << scenario.title;
         ASSERT_EQ(parts.segments.size(), clean_record.opened.size()) << scenario.title;
@@ -198,15 +201,17 @@ TEST(FaultInjection, EveryCallFailsAtEveryUse) {
                         expected = listing_ended_after(scenario, clean_record.delivered, nth);
                     EXPECT_EQ(got.output, expected.output) << what;
                     EXPECT_EQ(got.status, expected.status) << what;
-                    bool silent_by_design = fault.call == CALL_CLOSE ||
-                                            (fault.call == CALL_FIND_NEXT &&
-                                             fault.error == win::ERROR_NO_MORE_FILES) ||
-                                            (fault.call == CALL_FIND_FIRST &&
-                                             (fault.error == win::ERROR_FILE_NOT_FOUND ||
-                                              fault.error == win::ERROR_PATH_NOT_FOUND));
+                    bool silent_by_design =
+                        fault.call == CALL_CLOSE ||
+                        (fault.call == CALL_FIND_NEXT && fault.error == win::ERROR_NO_MORE_FILES) ||
+                        (fault.call == CALL_FIND_FIRST &&
+                         (fault.error == win::ERROR_FILE_NOT_FOUND ||
+                          fault.error == win::ERROR_PATH_NOT_FOUND));
                     if (!silent_by_design) {
-                        EXPECT_TRUE(got.status != 0 || got.output.find("\nerror: ") != std::string::npos)
-                            << what << ": reported as a clean success\n" << got.output;
+                        EXPECT_TRUE(got.status != 0 ||
+                                    got.output.find("\nerror: ") != std::string::npos)
+                            << what << ": reported as a clean success\n"
+                            << got.output;
                     }
                 }
             }

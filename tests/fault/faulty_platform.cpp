@@ -49,7 +49,8 @@ win::BOOL noted_search(bool found, const win::WIN32_FIND_DATAA* data) {
 // Notes a query's result: the length, and the text when it fit.
 win::DWORD noted_query(win::DWORD length, win::DWORD capacity, const char* buffer) {
     bool stored = length > 0 && length < capacity;
-    return noted(length, length == 0, unsigned(get_last_error()), stored ? std::string(buffer) : "");
+    return noted(length, length == 0, unsigned(get_last_error()),
+                 stored ? std::string(buffer) : "");
 }
 
 // Notes the result of a C runtime call, 0 or more, or -1 with errno.
@@ -99,12 +100,14 @@ win::DWORD failed_query(win::DWORD capacity) { return armed.size_needed ? capaci
 
 win::DWORD full_path(const char* path, win::DWORD capacity, char* buffer, char** file_part) {
     if (strikes(CALL_FULL_PATH)) return noted_query(failed_query(capacity), capacity, buffer);
-    return noted_query(win::native_file_system.get_full_path_name(path, capacity, buffer, file_part),
-                       capacity, buffer);
+    return noted_query(
+        win::native_file_system.get_full_path_name(path, capacity, buffer, file_part), capacity,
+        buffer);
 }
 
 win::DWORD current_directory(win::DWORD capacity, char* buffer) {
-    if (strikes(CALL_CURRENT_DIRECTORY)) return noted_query(failed_query(capacity), capacity, buffer);
+    if (strikes(CALL_CURRENT_DIRECTORY))
+        return noted_query(failed_query(capacity), capacity, buffer);
     return noted_query(win::native_file_system.get_current_directory(capacity, buffer), capacity,
                        buffer);
 }
@@ -163,8 +166,8 @@ int without_drive() { return 0; }
 
 const char* faulty_call_name(FaultyCall call) {
     static const char* const names[FAULTY_CALL_KINDS] = {
-        "FindFirstFileA", "FindNextFileA", "GetFullPathNameA", "GetCurrentDirectoryA",
-        "_stat",          "_open",         "_read",            "_close",
+        "FindFirstFileA", "FindNextFileA", "GetFullPathNameA", "GetCurrentDirectoryA", "_stat",
+        "_open",          "_read",         "_close",
     };
     return names[call];
 }

@@ -28,9 +28,9 @@ const char* faulty_call_name(FaultyCall call);
 
 struct Fault {
     FaultyCall call;
-    int nth;             // the use that fails, from 1; 0 fails none
-    unsigned error;      // last error for the search, errno for the C runtime
-    bool size_needed;    // a query answers with the size it needs, not 0
+    int nth;           // the use that fails, from 1; 0 fails none
+    unsigned error;    // last error for the search, errno for the C runtime
+    bool size_needed;  // a query answers with the size it needs, not 0
 };
 
 // What one use of a call gave: its result, after a failure its error

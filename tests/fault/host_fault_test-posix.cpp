@@ -47,8 +47,8 @@ enum HostCall {
 };
 
 const char* const HOST_CALL_NAMES[HOST_CALL_KINDS] = {
-    "open",    "read",     "close",  "fstat",    "fstatat", "stat",  "lstat",
-    "opendir", "readdir",  "closedir", "getcwd", "realpath", "chdir", "getpwuid",
+    "open",    "read",    "close",    "fstat",  "fstatat",  "stat",  "lstat",
+    "opendir", "readdir", "closedir", "getcwd", "realpath", "chdir", "getpwuid",
 };
 
 // The errors each call gives on Linux for a disk, share or tree that fails
@@ -56,19 +56,19 @@ const char* const HOST_CALL_NAMES[HOST_CALL_KINDS] = {
 // reads the device, as network and FUSE file systems give it).
 const std::vector<int> HOST_ERRORS[HOST_CALL_KINDS] = {
     {EIO, EACCES, ENOENT, ENOTDIR, ELOOP, EMFILE, ENAMETOOLONG, EINTR},  // open
-    {EIO, EINTR},                                                          // read
-    {EIO, EINTR},                                                          // close
-    {EIO},                                                                 // fstat
-    {EIO, EACCES, ENOENT, ENOTDIR, ELOOP, ENAMETOOLONG},                   // fstatat
-    {EIO, EACCES, ENOENT, ENOTDIR, ELOOP, ENAMETOOLONG},                   // stat
-    {EIO, EACCES, ENOENT, ENOTDIR, ELOOP, ENAMETOOLONG},                   // lstat
-    {EIO, EACCES, ENOENT, ENOTDIR, ELOOP, EMFILE, ENAMETOOLONG},           // opendir
-    {EIO},                                                                 // readdir
-    {EIO},                                                                 // closedir
-    {EACCES, ENOENT, ENAMETOOLONG},                                        // getcwd
-    {EIO, EACCES, ENOENT, ENOTDIR, ELOOP, ENAMETOOLONG},                   // realpath
-    {EIO, EACCES, ENOENT, ENOTDIR, ELOOP, ENAMETOOLONG},                   // chdir
-    {EIO, EMFILE, ENOENT},                                                 // getpwuid
+    {EIO, EINTR},                                                        // read
+    {EIO, EINTR},                                                        // close
+    {EIO},                                                               // fstat
+    {EIO, EACCES, ENOENT, ENOTDIR, ELOOP, ENAMETOOLONG},                 // fstatat
+    {EIO, EACCES, ENOENT, ENOTDIR, ELOOP, ENAMETOOLONG},                 // stat
+    {EIO, EACCES, ENOENT, ENOTDIR, ELOOP, ENAMETOOLONG},                 // lstat
+    {EIO, EACCES, ENOENT, ENOTDIR, ELOOP, EMFILE, ENAMETOOLONG},         // opendir
+    {EIO},                                                               // readdir
+    {EIO},                                                               // closedir
+    {EACCES, ENOENT, ENAMETOOLONG},                                      // getcwd
+    {EIO, EACCES, ENOENT, ENOTDIR, ELOOP, ENAMETOOLONG},                 // realpath
+    {EIO, EACCES, ENOENT, ENOTDIR, ELOOP, ENAMETOOLONG},                 // chdir
+    {EIO, EMFILE, ENOENT},                                               // getpwuid
 };
 
 struct HostFault {
@@ -175,9 +175,9 @@ void install_failing_host(const HostFault& fault) {
     host_record = HostRecord{};
     host_record.in_call = CALL_NONE;
     host_record.fstatat_call = CALL_NONE;
-    posix::host = {failing_open,    failing_read,    failing_close,    failing_fstat,
-                   failing_fstatat, failing_stat,    failing_lstat,    failing_opendir,
-                   failing_readdir, failing_closedir, failing_getcwd,  failing_realpath,
+    posix::host = {failing_open,    failing_read,     failing_close,  failing_fstat,
+                   failing_fstatat, failing_stat,     failing_lstat,  failing_opendir,
+                   failing_readdir, failing_closedir, failing_getcwd, failing_realpath,
                    failing_chdir,   failing_getpwuid};
 }
 
@@ -279,7 +279,8 @@ struct Tally {
     int other_drive = 0;
 };
 
-void check_one(const Scenario& scenario, const HostRun& clean, const HostFault& fault, Tally* tally) {
+void check_one(const Scenario& scenario, const HostRun& clean, const HostFault& fault,
+               Tally* tally) {
     HostRun got = run_with_host_fault(scenario, fault);
     ++tally->injected;
     const std::string what = describe(scenario, fault, got);
@@ -316,14 +317,16 @@ void check_one(const Scenario& scenario, const HostRun& clean, const HostFault& 
                           changed.call == CALL_FULL_PATH || changed.call == CALL_CURRENT_DIRECTORY
                       ? changed.value == 0
                       : changed.value < 0;
-    if (!failed && changed.call == CALL_CURRENT_DIRECTORY && drive_not_mapped(fault.call, fault.error)) {
+    if (!failed && changed.call == CALL_CURRENT_DIRECTORY &&
+        drive_not_mapped(fault.call, fault.error)) {
         // The same folder through another drive; the run goes on there.
         ++tally->other_drive;
         const std::string& before = was[first].stored;
         ASSERT_GE(before.size(), 2u) << what;
         ASSERT_GE(changed.stored.size(), before.size()) << what;
         EXPECT_EQ(changed.stored[1], ':') << what;
-        EXPECT_EQ(changed.stored.substr(changed.stored.size() - (before.size() - 2)), before.substr(2))
+        EXPECT_EQ(changed.stored.substr(changed.stored.size() - (before.size() - 2)),
+                  before.substr(2))
             << what << ": " << changed.stored;
         Scenario there = scenario;
         there.spec = changed.stored + "\\*";
@@ -333,8 +336,9 @@ void check_one(const Scenario& scenario, const HostRun& clean, const HostFault& 
         EXPECT_EQ(got.outcome.status, expected.status) << what;
         return;
     }
-    ASSERT_TRUE(failed) << what << ": the call succeeded with another result, value " << changed.value
-                        << " for " << was[first].value << ", stored \"" << changed.stored << "\"";
+    ASSERT_TRUE(failed) << what << ": the call succeeded with another result, value "
+                        << changed.value << " for " << was[first].value << ", stored \""
+                        << changed.stored << "\"";
     ++tally->mapped;
     EXPECT_EQ(changed.error, contract_error(changed.call, fault.error)) << what;
 
@@ -342,13 +346,14 @@ void check_one(const Scenario& scenario, const HostRun& clean, const HostFault& 
     Outcome expected = run(scenario, Fault{changed.call, changed.use, changed.error, false});
     EXPECT_EQ(got.outcome.output, expected.output) << what;
     EXPECT_EQ(got.outcome.status, expected.status) << what;
-    bool silent_by_design = changed.call == CALL_CLOSE ||
-                            (changed.call == CALL_FIND_FIRST &&
-                             changed.error == win::ERROR_PATH_NOT_FOUND);
+    bool silent_by_design =
+        changed.call == CALL_CLOSE ||
+        (changed.call == CALL_FIND_FIRST && changed.error == win::ERROR_PATH_NOT_FOUND);
     if (!silent_by_design) {
         EXPECT_TRUE(got.outcome.status != 0 ||
                     got.outcome.output.find("\nerror: ") != std::string::npos)
-            << what << ": reported as a clean success\n" << got.outcome.output;
+            << what << ": reported as a clean success\n"
+            << got.outcome.output;
     }
 }
 
@@ -373,13 +378,14 @@ TEST(HostFaults, EveryHostCallFailsAtEveryUse) {
         }
     }
     clear_station();
-    std::printf("%d host failures injected: %d made again or looked up again unseen, %d mapped to "
-                "a platform error, %d entries not delivered, %d current folders on another drive\n",
-                tally.injected, tally.absorbed, tally.mapped, tally.not_delivered, tally.other_drive);
+    std::printf(
+        "%d host failures injected: %d made again or looked up again unseen, %d mapped to "
+        "a platform error, %d entries not delivered, %d current folders on another drive\n",
+        tally.injected, tally.absorbed, tally.mapped, tally.not_delivered, tally.other_drive);
     // Every call the layer makes in a run is met by some run.
-    for (HostCall call : {HOST_OPEN, HOST_READ, HOST_CLOSE, HOST_FSTAT, HOST_FSTATAT, HOST_STAT,
-                          HOST_LSTAT, HOST_OPENDIR, HOST_READDIR, HOST_CLOSEDIR, HOST_GETCWD,
-                          HOST_REALPATH})
+    for (HostCall call :
+         {HOST_OPEN, HOST_READ, HOST_CLOSE, HOST_FSTAT, HOST_FSTATAT, HOST_STAT, HOST_LSTAT,
+          HOST_OPENDIR, HOST_READDIR, HOST_CLOSEDIR, HOST_GETCWD, HOST_REALPATH})
         EXPECT_GT(uses_seen[call], 0) << HOST_CALL_NAMES[call];
 }
 
@@ -416,8 +422,9 @@ int fail_beneath(const char* title, const std::function<Answer()>& probe, const 
                 bool struck = host_record.struck;
                 posix::host = posix::native_host;
                 ++injected;
-                std::string what = std::string(title) + ": " + HOST_CALL_NAMES[call] + " fails at use " +
-                                   std::to_string(nth) + " with " + std::strerror(error);
+                std::string what = std::string(title) + ": " + HOST_CALL_NAMES[call] +
+                                   " fails at use " + std::to_string(nth) + " with " +
+                                   std::strerror(error);
                 EXPECT_TRUE(struck) << what;
                 EXPECT_TRUE(got == clean || got == failed)
                     << what << ": " << got.value << ", last error " << got.last_error;
@@ -435,33 +442,45 @@ TEST(HostFaults, CallsThatNoRunMakes) {
     int injected = 0;
     char here[4096];
     ASSERT_TRUE(getcwd(here, sizeof here));
-    injected += fail_beneath("SetCurrentDirectoryA", [&here] {
-        EXPECT_EQ(chdir(here), 0);
-        win::BOOL done = win::SetCurrentDirectoryA(STATION);
-        char now[4096];
-        EXPECT_TRUE(getcwd(now, sizeof now));
-        // A change that failed leaves the current directory where it was.
-        if (!done) {
-            EXPECT_STREQ(now, here);
-        }
-        return Answer{long(done), done ? 0 : win::GetLastError()};
-    }, Answer{0, win::ERROR_PATH_NOT_FOUND});
+    injected += fail_beneath(
+        "SetCurrentDirectoryA",
+        [&here] {
+            EXPECT_EQ(chdir(here), 0);
+            win::BOOL done = win::SetCurrentDirectoryA(STATION);
+            char now[4096];
+            EXPECT_TRUE(getcwd(now, sizeof now));
+            // A change that failed leaves the current directory where it was.
+            if (!done) {
+                EXPECT_STREQ(now, here);
+            }
+            return Answer{long(done), done ? 0 : win::GetLastError()};
+        },
+        Answer{0, win::ERROR_PATH_NOT_FOUND});
     EXPECT_EQ(chdir(here), 0);
-    injected += fail_beneath("PathIsDirectoryA", [] {
-        return Answer{long(win::PathIsDirectoryA("\\\\srv\\share\\folder")), 0};
-    }, Answer{0, 0});
-    injected += fail_beneath("PathFileExistsA", [] {
-        return Answer{long(win::PathFileExistsA("\\\\srv\\share\\file.txt")), 0};
-    }, Answer{0, 0});
+    injected += fail_beneath(
+        "PathIsDirectoryA",
+        [] {
+            return Answer{long(win::PathIsDirectoryA("\\\\srv\\share\\folder")), 0};
+        },
+        Answer{0, 0});
+    injected += fail_beneath(
+        "PathFileExistsA",
+        [] {
+            return Answer{long(win::PathFileExistsA("\\\\srv\\share\\file.txt")), 0};
+        },
+        Answer{0, 0});
 
     ASSERT_TRUE(win::SetCurrentDirectoryA(STATION));
     std::string prefix = std::getenv("WINEPREFIX") ? std::getenv("WINEPREFIX") : "";
     std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     unsetenv("WINEPREFIX");
     unsetenv("HOME");
-    injected += fail_beneath("_getdrive without WINEPREFIX or HOME", [] {
-        return Answer{long(win::_getdrive()), 0};
-    }, Answer{0, 0});
+    injected += fail_beneath(
+        "_getdrive without WINEPREFIX or HOME",
+        [] {
+            return Answer{long(win::_getdrive()), 0};
+        },
+        Answer{0, 0});
     if (!prefix.empty()) setenv("WINEPREFIX", prefix.c_str(), 1);
     if (!home.empty()) setenv("HOME", home.c_str(), 1);
     EXPECT_EQ(chdir(here), 0);
@@ -470,7 +489,9 @@ TEST(HostFaults, CallsThatNoRunMakes) {
 
 // The listener puts the layer's own host calls back after every test: the
 // first test leaves a stand-in installed, the second finds it gone.
-TEST(HostFaults, FirstLeavesAHostCallReplaced) { install_failing_host(HostFault{HOST_READ, 1, EIO}); }
+TEST(HostFaults, FirstLeavesAHostCallReplaced) {
+    install_failing_host(HostFault{HOST_READ, 1, EIO});
+}
 
 TEST(HostFaults, NextFindsTheHostCallsRestored) {
     EXPECT_EQ(std::memcmp(&posix::host, &posix::native_host, sizeof posix::host), 0);

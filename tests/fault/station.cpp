@@ -46,11 +46,11 @@ std::string month_log(unsigned month, unsigned year, unsigned lines, unsigned ki
         double wind = 1.0 + (i % 5) * 0.3 + (kind == 2 ? 10 : 0);
         double rain = (i % 3) * 0.25 + (kind == 2 ? 5 : 0);
         char line[256];
-        std::snprintf(line, sizeof line,
-                      "%2u %2u %4u %2u %2u %.1f 80 %.1f 1013.2 %.1f %.1f 180 0.0 %.2f %.2f %.2f %.1f%s",
-                      1 + i / 144 % 28, month, year, i / 6 % 24, i % 6 * 10, temperature,
-                      temperature - 2, wind, wind + 2, rain, rain * 2, 100 + i * 0.01 + month * 50,
-                      temperature, line_end);
+        std::snprintf(
+            line, sizeof line,
+            "%2u %2u %4u %2u %2u %.1f 80 %.1f 1013.2 %.1f %.1f 180 0.0 %.2f %.2f %.2f %.1f%s",
+            1 + i / 144 % 28, month, year, i / 6 % 24, i % 6 * 10, temperature, temperature - 2,
+            wind, wind + 2, rain, rain * 2, 100 + i * 0.01 + month * 50, temperature, line_end);
         text += line;
     }
     return text;
@@ -81,7 +81,8 @@ void write_station(const std::vector<StationFile>& files) {
     for (const StationFile& file : files) {
         std::FILE* out = std::fopen(writable_path(file.name).c_str(), "wb");
         ASSERT_NE(out, nullptr) << writable_path(file.name);
-        ASSERT_EQ(std::fwrite(file.content.data(), 1, file.content.size(), out), file.content.size());
+        ASSERT_EQ(std::fwrite(file.content.data(), 1, file.content.size(), out),
+                  file.content.size());
         ASSERT_EQ(std::fclose(out), 0);
         written.push_back(file.name);
     }
@@ -94,35 +95,59 @@ std::vector<Scenario> scenarios() {
     long_month.insert(long_month.find('\n', 40000) + 1, std::string(70000, '7') + "\r\n");
     return {
         {"several files with data",
-         joined({twins(1, 2023, month_log(1, 2023, 30, 0)), twins(2, 2023, month_log(2, 2023, 30, 1, "\n")),
+         joined({twins(1, 2023, month_log(1, 2023, 30, 0)),
+                 twins(2, 2023, month_log(2, 2023, 30, 1, "\n")),
                  twins(3, 2023, month_log(3, 2023, 30, 2))}),
-         {}, pattern, false},
+         {},
+         pattern,
+         false},
         {"a bad header",
-         joined({twins(1, 2023, month_log(1, 2023, 20, 0)),
-                 {{"42023lg.txt", "day month year hour minut temperature\r\n1 4 2023 0 0 99.9\r\n"}},
-                 twins(3, 2023, month_log(3, 2023, 20, 2))}),
-         {}, pattern, false},
+         joined(
+             {twins(1, 2023, month_log(1, 2023, 20, 0)),
+              {{"42023lg.txt", "day month year hour minut temperature\r\n1 4 2023 0 0 99.9\r\n"}},
+              twins(3, 2023, month_log(3, 2023, 20, 2))}),
+         {},
+         pattern,
+         false},
         {"an empty file",
-         joined({twins(1, 2023, month_log(1, 2023, 20, 0)), {{"22023lg.txt", ""}},
+         joined({twins(1, 2023, month_log(1, 2023, 20, 0)),
+                 {{"22023lg.txt", ""}},
                  twins(3, 2023, month_log(3, 2023, 20, 2))}),
-         {}, pattern, false},
+         {},
+         pattern,
+         false},
         {"a long line",
          joined({twins(1, 2023, month_log(1, 2023, 10, 0)), twins(2, 2023, long_month),
                  twins(3, 2023, month_log(3, 2023, 10, 2))}),
-         {}, pattern, false},
+         {},
+         pattern,
+         false},
         {"a month filter",
-         joined({twins(7, 2022, month_log(7, 2022, 20, 0)), twins(8, 2022, month_log(8, 2022, 20, 1)),
-                 twins(8, 2023, month_log(8, 2023, 20, 2)), twins(9, 2023, month_log(9, 2023, 20, 0))}),
-         {"-m8"}, pattern, false},
+         joined({twins(7, 2022, month_log(7, 2022, 20, 0)),
+                 twins(8, 2022, month_log(8, 2022, 20, 1)),
+                 twins(8, 2023, month_log(8, 2023, 20, 2)),
+                 twins(9, 2023, month_log(9, 2023, 20, 0))}),
+         {"-m8"},
+         pattern,
+         false},
         {"a folder as the specification",
-         joined({twins(1, 2023, month_log(1, 2023, 10, 0)), twins(2, 2023, month_log(2, 2023, 10, 1))}),
-         {}, STATION, false},
+         joined({twins(1, 2023, month_log(1, 2023, 10, 0)),
+                 twins(2, 2023, month_log(2, 2023, 10, 1))}),
+         {},
+         STATION,
+         false},
         {"a specification in another case than the folder's",
-         joined({twins(1, 2023, month_log(1, 2023, 10, 0)), twins(3, 2023, month_log(3, 2023, 10, 2))}),
-         {}, "C:\\stalvik-faults\\LOGS\\*LG.TXT", false},
+         joined({twins(1, 2023, month_log(1, 2023, 10, 0)),
+                 twins(3, 2023, month_log(3, 2023, 10, 2))}),
+         {},
+         "C:\\stalvik-faults\\LOGS\\*LG.TXT",
+         false},
         {"the current folder without a drive letter",
-         joined({twins(1, 2023, month_log(1, 2023, 10, 0)), twins(3, 2023, month_log(3, 2023, 10, 2))}),
-         {}, ".", true},
+         joined({twins(1, 2023, month_log(1, 2023, 10, 0)),
+                 twins(3, 2023, month_log(3, 2023, 10, 2))}),
+         {},
+         ".",
+         true},
     };
 }
 
@@ -147,4 +172,3 @@ Outcome run(const Scenario& scenario, const Fault& fault) {
     restore_platform();
     return outcome;
 }
-

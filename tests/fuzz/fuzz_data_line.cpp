@@ -110,8 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::memcmp(&record, &reference, sizeof record) != 0) std::abort();
 
     update_extremes(record);
-    const double maxima[] = {extremes.max_temperature.temperature, extremes.max_wind_average.windspeed,
-                             extremes.max_gust.gustspeed, extremes.max_daily_rain.dailyrain,
+    const double maxima[] = {extremes.max_temperature.temperature,
+                             extremes.max_wind_average.windspeed, extremes.max_gust.gustspeed,
+                             extremes.max_daily_rain.dailyrain,
                              extremes.max_yearly_rain.yearlyrain};
     for (double value : maxima)
         if (!(value >= 0.0)) std::abort();

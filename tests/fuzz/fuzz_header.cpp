@@ -13,9 +13,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const char* const words[17] = {
-        "day", "month", "year", "hour", "minute", "temperature", "humidity", "dewpoint",
-        "barometer", "windspeed", "gustspeed", "direction", "rainlastmin", "dailyrain",
-        "monthlyrain", "yearlyrain", "heatindex"};
+        "day",         "month",     "year",        "hour",       "minute",    "temperature",
+        "humidity",    "dewpoint",  "barometer",   "windspeed",  "gustspeed", "direction",
+        "rainlastmin", "dailyrain", "monthlyrain", "yearlyrain", "heatindex"};
     char line[LINE_BUFFER_SIZE];
     fuzz_text(data, size, line, sizeof line);
     trim_line_end(line);

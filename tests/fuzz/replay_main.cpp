@@ -38,7 +38,8 @@ void on_fatal_signal(int signal) {
 }
 
 void name_input_on_failure() {
-    for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, on_fatal_signal);
+    for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+        std::signal(signal, on_fatal_signal);
     if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(name_current_input);
 }
 

@@ -52,13 +52,25 @@ TEST(FileSearch, Table) {
     const std::string logs = FIXTURE + "\\logs\\";
     const SearchCase cases[] = {
         {logs + "*",
-         {{".", 0x10, 0}, {"..", 0x10, 0}, {".hidden", 0x22, 0}, {"12023LG.TXT", 0x20, 0},
-          {"A.txt", 0x21, 0}, {"b.txt", 0x20, 3}, {"emptydir", 0x10, 0}, {"sub", 0x10, 0}},
+         {{".", 0x10, 0},
+          {"..", 0x10, 0},
+          {".hidden", 0x22, 0},
+          {"12023LG.TXT", 0x20, 0},
+          {"A.txt", 0x21, 0},
+          {"b.txt", 0x20, 3},
+          {"emptydir", 0x10, 0},
+          {"sub", 0x10, 0}},
          win::ERROR_NO_MORE_FILES},
         // Catches "*.*" read as a mask that wants a dot.
         {logs + "*.*",
-         {{".", 0x10, 0}, {"..", 0x10, 0}, {".hidden", 0x22, 0}, {"12023LG.TXT", 0x20, 0},
-          {"A.txt", 0x21, 0}, {"b.txt", 0x20, 3}, {"emptydir", 0x10, 0}, {"sub", 0x10, 0}},
+         {{".", 0x10, 0},
+          {"..", 0x10, 0},
+          {".hidden", 0x22, 0},
+          {"12023LG.TXT", 0x20, 0},
+          {"A.txt", 0x21, 0},
+          {"b.txt", 0x20, 3},
+          {"emptydir", 0x10, 0},
+          {"sub", 0x10, 0}},
          win::ERROR_NO_MORE_FILES},
         {logs + "*lg.txt", {{"12023LG.TXT", 0x20, 0}}, win::ERROR_NO_MORE_FILES},
         {logs + "?.txt", {{"A.txt", 0x21, 0}, {"b.txt", 0x20, 3}}, win::ERROR_NO_MORE_FILES},
@@ -76,8 +88,7 @@ TEST(FileSearch, Table) {
         // calls the name invalid or unresolvable, which a run reports as an
         // input/output error.
         {logs + "b.txt\\*lg.txt", {}, win::ERROR_PATH_NOT_FOUND, win::ERROR_INVALID_NAME},
-        {logs + "loop1\\*lg.txt", {}, win::ERROR_PATH_NOT_FOUND,
-         win::ERROR_CANT_RESOLVE_FILENAME},
+        {logs + "loop1\\*lg.txt", {}, win::ERROR_PATH_NOT_FOUND, win::ERROR_CANT_RESOLVE_FILENAME},
         {logs + "dangling\\*lg.txt", {}, win::ERROR_PATH_NOT_FOUND, win::ERROR_INVALID_NAME},
         {logs, {}, win::ERROR_FILE_NOT_FOUND},
         {logs + "B.TXT**", {{"b.txt", 0x20, 3}}, win::ERROR_NO_MORE_FILES},
@@ -85,9 +96,18 @@ TEST(FileSearch, Table) {
         // them: digits, then letters, then "[", "_", "`", "{" and "~", so "Z"
         // comes before "_"; names equal but for case by their bytes.
         {FIXTURE + "\\order\\*.txt",
-         {{"a1b.txt", 0x20, 0}, {"a9b.txt", 0x20, 0}, {"AB.txt", 0x20, 0}, {"Ab.txt", 0x20, 0},
-          {"ab.txt", 0x20, 0}, {"aZb.txt", 0x20, 0}, {"a[b.txt", 0x20, 0}, {"a_b.txt", 0x20, 0},
-          {"a`b.txt", 0x20, 0}, {"a{b.txt", 0x20, 0}, {"zz.txt", 0x20, 0}, {"_z.txt", 0x20, 0},
+         {{"a1b.txt", 0x20, 0},
+          {"a9b.txt", 0x20, 0},
+          {"AB.txt", 0x20, 0},
+          {"Ab.txt", 0x20, 0},
+          {"ab.txt", 0x20, 0},
+          {"aZb.txt", 0x20, 0},
+          {"a[b.txt", 0x20, 0},
+          {"a_b.txt", 0x20, 0},
+          {"a`b.txt", 0x20, 0},
+          {"a{b.txt", 0x20, 0},
+          {"zz.txt", 0x20, 0},
+          {"_z.txt", 0x20, 0},
           {"~y.txt", 0x20, 0}},
          win::ERROR_NO_MORE_FILES},
         {"", {}, win::ERROR_PATH_NOT_FOUND},
@@ -122,8 +142,12 @@ TEST(FileSearch, PastALinkThatLeadsNowhere) {
 TEST(FileSearch, DotEntriesBeforeNamesThatSortBelowThem) {
     win::DWORD error = 0;
     EXPECT_EQ(search(FIXTURE + "\\dots-first\\*", &error),
-              (std::vector<Found>{{".", 0x10, 0}, {"..", 0x10, 0}, {"!c.txt", 0x20, 0},
-                                  {"+b.txt", 0x20, 0}, {"-a.txt", 0x20, 0}, {"a.txt", 0x20, 0}}));
+              (std::vector<Found>{{".", 0x10, 0},
+                                  {"..", 0x10, 0},
+                                  {"!c.txt", 0x20, 0},
+                                  {"+b.txt", 0x20, 0},
+                                  {"-a.txt", 0x20, 0},
+                                  {"a.txt", 0x20, 0}}));
     EXPECT_EQ(error, win::ERROR_NO_MORE_FILES);
 }
 
@@ -135,11 +159,13 @@ TEST(FileSearch, CaseBlindLookupTakesWholeNames) {
     win::DWORD error = 0;
     EXPECT_EQ(search(folder + "quillerstation\\logs\\*.txt", &error), std::vector<Found>{});
     EXPECT_EQ(error, win::ERROR_PATH_NOT_FOUND);
-    EXPECT_EQ(search(folder + "QUILLER\\LOGS\\*.txt", &error), (std::vector<Found>{{"a.txt", 0x20, 0}}));
+    EXPECT_EQ(search(folder + "QUILLER\\LOGS\\*.txt", &error),
+              (std::vector<Found>{{"a.txt", 0x20, 0}}));
     EXPECT_EQ(search(folder + "quillerstationx\\logs\\*.txt", &error),
               (std::vector<Found>{{"a.txt", 0x20, 0}}));
     errno = 0;
-    EXPECT_LT(win::_open((folder + "Quillerstation\\logs\\a.txt").c_str(), win::OPEN_READ_BINARY), 0);
+    EXPECT_LT(win::_open((folder + "Quillerstation\\logs\\a.txt").c_str(), win::OPEN_READ_BINARY),
+              0);
     EXPECT_EQ(errno, ENOENT);
     win::FileStatus status;
     EXPECT_NE(win::stat_path((folder + "QUILLERSTATION").c_str(), &status), 0);

@@ -74,11 +74,16 @@ TEST(FullPathText, FormOfAPath) {
         const char* path;
         posix::PathForm form;
     } cases[] = {
-        {"C:\\x", posix::PATH_DRIVE_ABSOLUTE}, {"c:/x", posix::PATH_DRIVE_ABSOLUTE},
-        {"C:x", posix::PATH_DRIVE_RELATIVE},   {"C:", posix::PATH_DRIVE_RELATIVE},
-        {"\\x", posix::PATH_ROOTED},           {"/x", posix::PATH_ROOTED},
-        {"x", posix::PATH_RELATIVE},           {"1:\\x", posix::PATH_RELATIVE},
-        {"", posix::PATH_RELATIVE},            {"\\\\srv", posix::PATH_UNC},
+        {"C:\\x", posix::PATH_DRIVE_ABSOLUTE},
+        {"c:/x", posix::PATH_DRIVE_ABSOLUTE},
+        {"C:x", posix::PATH_DRIVE_RELATIVE},
+        {"C:", posix::PATH_DRIVE_RELATIVE},
+        {"\\x", posix::PATH_ROOTED},
+        {"/x", posix::PATH_ROOTED},
+        {"x", posix::PATH_RELATIVE},
+        {"1:\\x", posix::PATH_RELATIVE},
+        {"", posix::PATH_RELATIVE},
+        {"\\\\srv", posix::PATH_UNC},
         {"/\\srv", posix::PATH_UNC},
     };
     for (const auto& c : cases) EXPECT_EQ(posix::path_form(c.path), c.form) << c.path;
@@ -89,8 +94,12 @@ TEST(FullPathText, RootOfAFullPath) {
         const char* full;
         std::size_t length;
     } cases[] = {
-        {"C:\\", 3},           {"C:\\a\\b", 3},           {"\\\\srv", 5},
-        {"\\\\srv\\share", 11}, {"\\\\srv\\share\\", 12}, {"\\\\srv\\share\\x", 12},
+        {"C:\\", 3},
+        {"C:\\a\\b", 3},
+        {"\\\\srv", 5},
+        {"\\\\srv\\share", 11},
+        {"\\\\srv\\share\\", 12},
+        {"\\\\srv\\share\\x", 12},
     };
     for (const auto& c : cases) EXPECT_EQ(posix::root_length(c.full), c.length) << c.full;
 }

@@ -37,7 +37,8 @@ TEST(MissingFolderNote, NamesTheHostFolderOnlyWhenItIsNotThere) {
     };
     const std::string logfiles = "/drive_c/Quillerstation/logfiles";
     const Case cases[] = {
-        {"no prefix at all", "/none", "", "", "stalvik: no log folder at " + top + "/none" + logfiles + ADVICE},
+        {"no prefix at all", "/none", "", "",
+         "stalvik: no log folder at " + top + "/none" + logfiles + ADVICE},
         {"the station folder only", "/station", "/drive_c/Quillerstation", "",
          "stalvik: no log folder at " + top + "/station" + logfiles + ADVICE},
         {"a file where the folder should be", "/file", "/drive_c/Quillerstation",
@@ -47,7 +48,8 @@ TEST(MissingFolderNote, NamesTheHostFolderOnlyWhenItIsNotThere) {
         {"the folder in other case", "/cased", "/drive_c/QUILLERSTATION/LogFiles", "", ""},
         {"drive C: not mapped", "/unmapped", "/dosdevices", "",
          std::string("stalvik: no log folder at C:\\Quillerstation\\logfiles\\, on no drive of "
-                     "the Wine prefix") + ADVICE},
+                     "the Wine prefix") +
+             ADVICE},
     };
     for (const Case& c : cases) {
         const std::string prefix = top + c.prefix;

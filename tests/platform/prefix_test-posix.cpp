@@ -145,12 +145,9 @@ TEST_F(Prefix, PrefixesTooLongForAHostPath) {
         const char* path;
         int error;
     } cases[] = {
-        {4080, "C:\\x", 0},
-        {4080, "C:\\Quillerstation\\logfiles", ENAMETOOLONG},
-        {4090, "C:\\x", ENOENT},
-        {4090, "\\\\srv\\share\\x", ENAMETOOLONG},
-        {4100, "C:\\x", ENOENT},
-        {4100, "\\\\srv\\share\\x", ENAMETOOLONG},
+        {4080, "C:\\x", 0},      {4080, "C:\\Quillerstation\\logfiles", ENAMETOOLONG},
+        {4090, "C:\\x", ENOENT}, {4090, "\\\\srv\\share\\x", ENAMETOOLONG},
+        {4100, "C:\\x", ENOENT}, {4100, "\\\\srv\\share\\x", ENAMETOOLONG},
     };
     for (const auto& c : cases) {
         std::string prefix = nowhere + std::string(c.prefix_length - nowhere.size(), 'p');
@@ -194,12 +191,17 @@ TEST(SearchError, FromTheErrnoOfTheFolder) {
         int error;
         win::DWORD last_error;
     } cases[] = {
-        {EACCES, win::ERROR_ACCESS_DENIED}, {EPERM, win::ERROR_ACCESS_DENIED},
-        {ENOENT, win::ERROR_PATH_NOT_FOUND}, {ENOTDIR, win::ERROR_PATH_NOT_FOUND},
-        {ELOOP, win::ERROR_PATH_NOT_FOUND}, {ENAMETOOLONG, win::ERROR_PATH_NOT_FOUND},
-        {EMFILE, win::ERROR_TOO_MANY_OPEN_FILES}, {ENFILE, win::ERROR_TOO_MANY_OPEN_FILES},
+        {EACCES, win::ERROR_ACCESS_DENIED},
+        {EPERM, win::ERROR_ACCESS_DENIED},
+        {ENOENT, win::ERROR_PATH_NOT_FOUND},
+        {ENOTDIR, win::ERROR_PATH_NOT_FOUND},
+        {ELOOP, win::ERROR_PATH_NOT_FOUND},
+        {ENAMETOOLONG, win::ERROR_PATH_NOT_FOUND},
+        {EMFILE, win::ERROR_TOO_MANY_OPEN_FILES},
+        {ENFILE, win::ERROR_TOO_MANY_OPEN_FILES},
         {ENOMEM, win::ERROR_NOT_ENOUGH_MEMORY},
-        {EIO, win::ERROR_GEN_FAILURE},            {0, win::ERROR_GEN_FAILURE},
+        {EIO, win::ERROR_GEN_FAILURE},
+        {0, win::ERROR_GEN_FAILURE},
     };
     for (const auto& c : cases) EXPECT_EQ(posix::search_error_of(c.error), c.last_error) << c.error;
 }
@@ -464,8 +466,12 @@ struct passwd* user_with_home(const char* home) {
     user.pw_dir = const_cast<char*>(home);
     return &user;
 }
-struct passwd* user_without_home(uid_t) { return user_with_home(nullptr); }
-struct passwd* user_with_empty_home(uid_t) { return user_with_home(""); }
+struct passwd* user_without_home(uid_t) {
+    return user_with_home(nullptr);
+}
+struct passwd* user_with_empty_home(uid_t) {
+    return user_with_home("");
+}
 
 TEST_F(Prefix, NoHomeFromTheUserDatabase) {
     put("WINEPREFIX", nullptr);
@@ -500,7 +506,8 @@ TEST(HostCalls, FailingWithoutAnErrorNumber) {
     win::WIN32_FIND_DATAA data;
     // "." is examined first, then each entry; an entry that fails so is
     // the device's failure.
-    EXPECT_EQ(win::FindFirstFileA("C:\\stalvik-fixture\\logs\\*", &data), win::INVALID_HANDLE_VALUE);
+    EXPECT_EQ(win::FindFirstFileA("C:\\stalvik-fixture\\logs\\*", &data),
+              win::INVALID_HANDLE_VALUE);
     EXPECT_EQ(win::GetLastError(), win::ERROR_GEN_FAILURE);
     posix::host.fstatat = posix::native_host.fstatat;
 
@@ -666,8 +673,8 @@ TEST(HostCalls, FullPathTextThatDoesNotFit) {
         for (std::size_t current_length : {std::size_t(4), std::size_t(4092), std::size_t(4094),
                                            std::size_t(4095), std::size_t(4096)}) {
             std::string current = "C:\\" + std::string(current_length - 3, 'c');
-            for (const std::string& lead : {std::string("D:"), std::string("C:"), std::string("\\"),
-                                            std::string("")}) {
+            for (const std::string& lead :
+                 {std::string("D:"), std::string("C:"), std::string("\\"), std::string("")}) {
                 std::string path = lead + std::string(path_length - lead.size(), 'p');
                 EXPECT_EQ(posix::full_path_text(path.c_str(), current.c_str(), full), 0u)
                     << lead << " " << path_length << " " << current_length;

@@ -55,7 +55,8 @@ inline ObservationRecord reference_parse(const char* line) {
 
 // The pieces of `content` as text mode and fgets with `capacity` make them,
 // one character at a time.
-inline std::vector<std::string> reference_pieces(const std::string& content, std::size_t capacity = 260) {
+inline std::vector<std::string> reference_pieces(const std::string& content,
+                                                 std::size_t capacity = 260) {
     std::string text;
     for (std::size_t i = 0; i < content.size(); ++i) {
         if (content[i] == '\x1a') break;

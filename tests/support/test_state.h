@@ -1,9 +1,8 @@
 // The run's process-wide state as the tests leave it: every test starts
-// from the platform's own calls (and, natively, the layer's own host calls), no date filter, an empty log file list,
-// the spinner at its first mark, the built-in specification and the
-// current directory that the test program started in. A listener puts it
-// back after every test, passed or failed, so that a failing assertion
-// cannot leave a stand-in installed for the tests that follow.
+// from the platform's own calls (and, natively, the layer's own host calls), no date filter, an
+// empty log file list, the spinner at its first mark, the built-in specification and the current
+// directory that the test program started in. A listener puts it back after every test, passed or
+// failed, so that a failing assertion cannot leave a stand-in installed for the tests that follow.
 #ifndef STALVIK_TESTS_TEST_STATE_H
 #define STALVIK_TESTS_TEST_STATE_H
 

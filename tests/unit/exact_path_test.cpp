@@ -27,7 +27,8 @@ void expect_same_parse(const std::string& line) {
 }
 
 TEST(ExactPath, AwkwardTokensInEveryColumn) {
-    const std::string base = "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1";
+    const std::string base =
+        "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1";
     for (int column = 0; column < 17; ++column) {
         for (const char* token : AWKWARD_TOKENS) {
             std::vector<std::string> columns;

@@ -59,22 +59,29 @@ const std::vector<SlotCase> SLOT_CASES = {
     {"all zero changes nothing", {{1, 1, 0, 0, 0, 0, 0, 0}}, {{0, 0, 0, 0, 0, 0}}},
     {"one line sets every slot", {{1, 1, 0, 5, 1, 2, 3, 4}}, {{1, 1, 1, 1, 1, 1}}},
     {"ties go to the first line",
-     {{1, 1, 0, 5, 1, 2, 3, 4}, {2, 1, 0, 5, 1, 2, 3, 4}}, {{1, 1, 1, 1, 1, 1}}},
+     {{1, 1, 0, 5, 1, 2, 3, 4}, {2, 1, 0, 5, 1, 2, 3, 4}},
+     {{1, 1, 1, 1, 1, 1}}},
     {"a minimum of exactly 1.0 never counts", {{1, 1, 0, 1.0, 0, 0, 0, 0}}, {{1, 0, 0, 0, 0, 0}}},
     {"nor 0.5, nor below zero",
-     {{1, 1, 0, 0.5, 0, 0, 0, 0}, {2, 1, 0, -3, 0, 0, 0, 0}}, {{1, 0, 0, 0, 0, 0}}},
+     {{1, 1, 0, 0.5, 0, 0, 0, 0}, {2, 1, 0, -3, 0, 0, 0, 0}},
+     {{1, 0, 0, 0, 0, 0}}},
     {"1.1 enters the minimum", {{1, 1, 0, 1.1, 0, 0, 0, 0}}, {{1, 1, 0, 0, 0, 0}}},
     {"1000.0 never enters the minimum", {{1, 1, 0, 1000.0, 0, 0, 0, 0}}, {{1, 0, 0, 0, 0, 0}}},
     {"the minimum moves down only",
      {{1, 1, 0, 10, 0, 0, 0, 0}, {2, 1, 0, 5, 0, 0, 0, 0}, {3, 1, 0, 7, 0, 0, 0, 0}},
      {{1, 2, 0, 0, 0, 0}}},
     {"slots move on their own",
-     {{1, 1, 0, 0, 5, 9, 0, 0}, {2, 1, 0, 0, 6, 8, 0, 0}}, {{0, 0, 2, 1, 0, 0}}},
+     {{1, 1, 0, 0, 5, 9, 0, 0}, {2, 1, 0, 0, 6, 8, 0, 0}},
+     {{0, 0, 2, 1, 0, 0}}},
     {"NaN never qualifies, other fields still do",
-     {{1, 1, 0, NaN, 3, NaN, 1, NaN}}, {{0, 0, 1, 0, 1, 0}}},
+     {{1, 1, 0, NaN, 3, NaN, 1, NaN}},
+     {{0, 0, 1, 0, 1, 0}}},
     {"NaN after a value leaves it",
-     {{1, 1, 0, 20, 0, 0, 0, 0}, {2, 1, 0, NaN, 0, 0, 0, 0}}, {{1, 1, 0, 0, 0, 0}}},
-    {"negative values never enter a maximum", {{1, 1, 0, -1, -1, -1, -1, -1}}, {{0, 0, 0, 0, 0, 0}}},
+     {{1, 1, 0, 20, 0, 0, 0, 0}, {2, 1, 0, NaN, 0, 0, 0, 0}},
+     {{1, 1, 0, 0, 0, 0}}},
+    {"negative values never enter a maximum",
+     {{1, 1, 0, -1, -1, -1, -1, -1}},
+     {{0, 0, 0, 0, 0, 0}}},
 };
 
 TEST(Extremes, SlotsSetByRecords) {
@@ -109,7 +116,8 @@ TEST(Extremes, WhatTheQuickPathIsToldAgreesWithTheRules) {
             EXPECT_EQ(bounds.max_wind_average, extremes.max_wind_average.windspeed) << c.title;
             EXPECT_EQ(bounds.max_gust, extremes.max_gust.gustspeed) << c.title;
             EXPECT_EQ(bounds.max_daily_rain, extremes.max_daily_rain.dailyrain) << c.title;
-            bool could = could_change_extremes(line.temperature, line.windspeed, line.gustspeed, line.dailyrain);
+            bool could = could_change_extremes(line.temperature, line.windspeed, line.gustspeed,
+                                               line.dailyrain);
             ExtremesTable before = extremes;
             update_extremes(record_of(line));
             bool changed = std::memcmp(&before, &extremes, 5 * sizeof(ObservationRecord)) != 0;

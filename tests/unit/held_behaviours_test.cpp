@@ -34,7 +34,9 @@ template <typename Check>
 void with_each_instance(Check check) {
     for (QuickPathInstance wanted : {QUICK_PATH_SSE2, QUICK_PATH_AVX2, QUICK_PATH_NONE}) {
         if (use_quick_path_instance(wanted) != wanted) continue;
-        SCOPED_TRACE(wanted == QUICK_PATH_SSE2 ? "SSE2" : wanted == QUICK_PATH_AVX2 ? "AVX2" : "none");
+        SCOPED_TRACE(wanted == QUICK_PATH_SSE2   ? "SSE2"
+                     : wanted == QUICK_PATH_AVX2 ? "AVX2"
+                                                 : "none");
         check();
     }
     use_quick_path_instance(QUICK_PATH_BEST);
@@ -88,7 +90,8 @@ TEST(HeldBehaviours, StoredValueWithMoreDecimalsThanTheLine) {
         for (const auto& pair : pairs) {
             const char* stored = pair[0];
             const char* later = pair[1];
-            const std::string content = std::string(HEADER) + line_with(stored, 1) + line_with(later, 2);
+            const std::string content =
+                std::string(HEADER) + line_with(stored, 1) + line_with(later, 2);
             ExtremesTable table = extremes_of_file(content);
             double before = std::strtod(stored, nullptr);
             double value = std::strtod(later, nullptr);
@@ -105,8 +108,9 @@ TEST(HeldBehaviours, StoredValueWithMoreDecimalsThanTheLine) {
 // column that the quick path does not convert, in the file's second read,
 // ends the file there: the lines after it would set every slot.
 TEST(HeldBehaviours, CtrlZInAColumnThatIsNotConvertedEndsTheFile) {
-    const std::string after = "2 3 2023 0 0 60.0 50 10.0 1000.0 90.0 99.0 0 0.0 300.0 300.0 3000.0 60.0\r\n"
-                              "3 3 2023 0 0 1.5 50 10.0 1000.0 0.0 0.0 0 0.0 0.0 0.0 0.0 1.5\r\n";
+    const std::string after =
+        "2 3 2023 0 0 60.0 50 10.0 1000.0 90.0 99.0 0 0.0 300.0 300.0 3000.0 60.0\r\n"
+        "3 3 2023 0 0 1.5 50 10.0 1000.0 0.0 0.0 0 0.0 0.0 0.0 0.0 1.5\r\n";
     with_each_instance([&] {
         for (std::size_t block : {std::size_t(4096), std::size_t(1) << 16}) {
             std::string before = HEADER;
@@ -115,7 +119,8 @@ TEST(HeldBehaviours, CtrlZInAColumnThatIsNotConvertedEndsTheFile) {
             // digits move it through the line's second 64 bytes.
             for (std::size_t digits = 1; digits < 80; ++digits) {
                 const std::string line = "1 3 2023 0 1 12.5 50 2." + std::string(digits, '0') +
-                                         " 1002.0 1.0 2.0 0 0.0 0.5 0.0 3.0 7\x1a" "5.5\r\n";
+                                         " 1002.0 1.0 2.0 0 0.0 0.5 0.0 3.0 7\x1a"
+                                         "5.5\r\n";
                 const std::size_t ctrl_z = line.find('\x1a');
                 if (ctrl_z < 64 || ctrl_z >= 128) continue;
                 SCOPED_TRACE("blocks of " + std::to_string(block) + ", Ctrl-Z at byte " +
@@ -136,26 +141,38 @@ TEST(HeldBehaviours, TwentyDigitIntegerSaturates) {
     EXPECT_EQ(parse_int("18446744073709551616"), INT32_MAX);
     EXPECT_EQ(parse_int("-18446744073709551616"), INT32_MIN);
     EXPECT_EQ(parse_int("4294967296"), INT32_MAX);
-    const char* const base[17] = {"5", "3", "2023", "14", "30", "24.5", "61", "16.4", "998.7",
-                                  "3.1", "7.4", "225", "0.0", "1.2", "10.4", "310.6", "25.1"};
+    const char* const base[17] = {"5",   "3",    "2023",  "14",    "30",  "24.5",
+                                  "61",  "16.4", "998.7", "3.1",   "7.4", "225",
+                                  "0.0", "1.2",  "10.4",  "310.6", "25.1"};
     const int integer_columns[] = {0, 1, 2, 3, 4, 6, 11};
     for (int column : integer_columns) {
         for (const char* huge : {"18446744073709551616", "-18446744073709551616"}) {
             std::string line;
-            for (int c = 0; c < 17; ++c) line += std::string(c ? " " : "") + (c == column ? huge : base[c]);
+            for (int c = 0; c < 17; ++c)
+                line += std::string(c ? " " : "") + (c == column ? huge : base[c]);
             ObservationRecord record;
             parse_data_line(line.c_str(), &record);
-            const std::uint32_t as_read[] = {record.day, record.month, record.year, record.hour,
-                                             record.minute, 0, std::uint32_t(record.humidity),
-                                             0, 0, 0, 0, std::uint32_t(record.direction)};
+            const std::uint32_t as_read[] = {record.day,
+                                             record.month,
+                                             record.year,
+                                             record.hour,
+                                             record.minute,
+                                             0,
+                                             std::uint32_t(record.humidity),
+                                             0,
+                                             0,
+                                             0,
+                                             0,
+                                             std::uint32_t(record.direction)};
             std::uint32_t expected = huge[0] == '-' ? 0x80000000u : 0x7FFFFFFFu;
             EXPECT_EQ(as_read[column], expected) << line;
         }
     }
     // Through the whole reader too, where the quick path meets the line.
     with_each_instance([] {
-        const std::string content = std::string(HEADER) +
-                                    "1 3 2023 18446744073709551616 0 30.0 50 2.0 1000.0 1.0 1.0 0 0.0 1.0 0.0 1.0 5.0\r\n";
+        const std::string content =
+            std::string(HEADER) +
+            "1 3 2023 18446744073709551616 0 30.0 50 2.0 1000.0 1.0 1.0 0 0.0 1.0 0.0 1.0 5.0\r\n";
         EXPECT_EQ(extremes_of_file(content).max_temperature.hour, 0x7FFFFFFFu);
     });
 }
@@ -257,8 +274,9 @@ TEST(HeldBehaviours, SpecificationWithoutABackslashIsAPrefixWhole) {
     std::fflush(stdout);
     std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0);
-    EXPECT_NE(output.find("filespec: lg*x, 1 found\n\r[\\]  2: lg*x\\12023lg.txt\nerror: 12023lg.txt\n"),
-              std::string::npos)
+    EXPECT_NE(
+        output.find("filespec: lg*x, 1 found\n\r[\\]  2: lg*x\\12023lg.txt\nerror: 12023lg.txt\n"),
+        std::string::npos)
         << output;
 }
 
@@ -299,24 +317,29 @@ TEST(HeldBehaviours, ComparedValuesThatAreNoStationDecimal) {
         const int columns[] = {5, 9, 10, 13};
         for (bool long_line : {false, true}) {
             for (int column : columns) {
-              for (const char* odd : {"9.25", "-1.5", "1234567.5", "12", "+3.5"}) {
-                std::vector<std::string> values = {"1", "3", "2023", "0", "1", "12.5", "50", "2.0", "1002.0",
-                                                   "1.0", "2.0", "0", "0.0", "0.5", "0.0", "3.0", "7.0"};
-                values[std::size_t(column)] = odd;
-                if (long_line) values[7] = "2." + std::string(80, '0');
-                std::string line;
-                for (const std::string& value : values) line += (line.empty() ? "" : " ") + value;
-                ASSERT_EQ(line.size() > 128, long_line);
-                const std::string content = std::string(HEADER) + line_with("10.0", 9) + line + "\r\n";
-                ExtremesTable read = extremes_of_file(content);
-                ObservationRecord first, second;
-                parse_data_line(line_with("10.0", 9).substr(0, line_with("10.0", 9).size() - 2).c_str(), &first);
-                parse_data_line(line.c_str(), &second);
-                reset_extremes();
-                update_extremes(first);
-                update_extremes(second);
-                EXPECT_EQ(std::memcmp(&read, &extremes, sizeof read), 0) << line;
-              }
+                for (const char* odd : {"9.25", "-1.5", "1234567.5", "12", "+3.5"}) {
+                    std::vector<std::string> values = {"1",   "3",   "2023",   "0",   "1",   "12.5",
+                                                       "50",  "2.0", "1002.0", "1.0", "2.0", "0",
+                                                       "0.0", "0.5", "0.0",    "3.0", "7.0"};
+                    values[std::size_t(column)] = odd;
+                    if (long_line) values[7] = "2." + std::string(80, '0');
+                    std::string line;
+                    for (const std::string& value : values)
+                        line += (line.empty() ? "" : " ") + value;
+                    ASSERT_EQ(line.size() > 128, long_line);
+                    const std::string content =
+                        std::string(HEADER) + line_with("10.0", 9) + line + "\r\n";
+                    ExtremesTable read = extremes_of_file(content);
+                    ObservationRecord first, second;
+                    parse_data_line(
+                        line_with("10.0", 9).substr(0, line_with("10.0", 9).size() - 2).c_str(),
+                        &first);
+                    parse_data_line(line.c_str(), &second);
+                    reset_extremes();
+                    update_extremes(first);
+                    update_extremes(second);
+                    EXPECT_EQ(std::memcmp(&read, &extremes, sizeof read), 0) << line;
+                }
             }
         }
     });

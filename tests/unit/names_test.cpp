@@ -69,18 +69,12 @@ struct FilterCase {
 };
 
 const FilterCase FILTER_CASES[] = {
-    {{0, 0}, "Backup82023lg.txt", true},
-    {{2023, 8}, "82023lg.txt", true},
-    {{2023, 8}, "082023lg.txt", true},
-    {{2023, 8}, "122023lg.txt", false},
-    {{2023, 8}, "82022lg.txt", false},
-    {{0, 8}, "82022lg.txt", true},
-    {{0, 8}, "82023lg.txt", true},
-    {{0, 8}, "2023lg.txt", false},
-    {{2023, 0}, "002023lg.txt", true},
-    {{2023, 1}, "002023lg.txt", false},
-    {{4, 0}, "2023lg.txt", true},
-    {{2023, 0}, "Backup82023lg.txt", false},
+    {{0, 0}, "Backup82023lg.txt", true}, {{2023, 8}, "82023lg.txt", true},
+    {{2023, 8}, "082023lg.txt", true},   {{2023, 8}, "122023lg.txt", false},
+    {{2023, 8}, "82022lg.txt", false},   {{0, 8}, "82022lg.txt", true},
+    {{0, 8}, "82023lg.txt", true},       {{0, 8}, "2023lg.txt", false},
+    {{2023, 0}, "002023lg.txt", true},   {{2023, 1}, "002023lg.txt", false},
+    {{4, 0}, "2023lg.txt", true},        {{2023, 0}, "Backup82023lg.txt", false},
 };
 
 TEST(DateFilter, AcceptsByYearAndMonth) {
@@ -108,17 +102,26 @@ std::vector<std::string> collect(const std::vector<FakeEntry>& entries, int* res
     restore_platform();
     date_filter = {0, 0};
     std::vector<std::string> names;
-    for (LogFileEntry* entry = log_file_list; entry; entry = entry->next) names.push_back(entry->name);
+    for (LogFileEntry* entry = log_file_list; entry; entry = entry->next)
+        names.push_back(entry->name);
     EXPECT_EQ(names.size(), log_file_count);
     return names;
 }
 
 TEST(Enumeration, SkipsVolumeLabelsDotFoldersAndBackups) {
     std::vector<FakeEntry> entries = {
-        {".", 0x10},          {"..", 0x10},          {"label", 0x08},
-        {"82023lg.txt", 0x20}, {"backup82023lg.txt", 0x20}, {"Backup82023lg.txt", 0x20},
-        {"backup", 0x10},     {"backu", 0x20},       {"hidden", 0x27},
-        {"72023lg.txt", 0x10}, {".", 0x20},           {"...", 0x10},
+        {".", 0x10},
+        {"..", 0x10},
+        {"label", 0x08},
+        {"82023lg.txt", 0x20},
+        {"backup82023lg.txt", 0x20},
+        {"Backup82023lg.txt", 0x20},
+        {"backup", 0x10},
+        {"backu", 0x20},
+        {"hidden", 0x27},
+        {"72023lg.txt", 0x10},
+        {".", 0x20},
+        {"...", 0x10},
     };
     int result = -1;
     std::vector<std::string> names = collect(entries, &result);
@@ -140,9 +143,8 @@ TEST(Enumeration, EntryFieldsComeFromTheSearchRecord) {
 
 TEST(Enumeration, RejectedEntriesAreNotCounted) {
     int result = -1;
-    std::vector<std::string> names =
-        collect({{"82023lg.txt", 0x20}, {"92023lg.txt", 0x20}, {"82022lg.txt", 0x20}}, &result,
-                {0, 8});
+    std::vector<std::string> names = collect(
+        {{"82023lg.txt", 0x20}, {"92023lg.txt", 0x20}, {"82022lg.txt", 0x20}}, &result, {0, 8});
     EXPECT_EQ(names, (std::vector<std::string>{"82023lg.txt", "82022lg.txt"}));
 }
 
@@ -153,8 +155,8 @@ struct StartFailure {
 
 TEST(Enumeration, ASearchThatCannotStartSpeaksForItself) {
     const StartFailure cases[] = {
-        {win::ERROR_FILE_NOT_FOUND, 0},       {win::ERROR_PATH_NOT_FOUND, 0},
-        {win::ERROR_ACCESS_DENIED, -EACCES},  {win::ERROR_GEN_FAILURE, -EIO},
+        {win::ERROR_FILE_NOT_FOUND, 0},      {win::ERROR_PATH_NOT_FOUND, 0},
+        {win::ERROR_ACCESS_DENIED, -EACCES}, {win::ERROR_GEN_FAILURE, -EIO},
         {win::ERROR_INVALID_NAME, -EIO},
     };
     for (const StartFailure& c : cases) {

@@ -59,21 +59,33 @@ struct LineCase {
 };
 
 const std::vector<LineCase> LINE_CASES = {
-    {EXAMPLE, {5, 8, 2023, 14, 30, 24.5, 61, 16.4, 998.7, 3.1, 7.4, 225, 0.0, 1.2, 10.4, 0.0, 25.1}},
-    {with_month("3"), {5, 3, 2023, 14, 30, 24.5, 61, 16.4, 998.7, 3.1, 7.4, 225, 0.0, 1.2, 10.4, 310.6, 25.1}},
-    {with_month("0"), {5, 0, 2023, 14, 30, 24.5, 61, 16.4, 998.7, 3.1, 7.4, 225, 0.0, 1.2, 10.4, 310.6, 25.1}},
-    {with_month("6"), {5, 6, 2023, 14, 30, 24.5, 61, 16.4, 998.7, 3.1, 7.4, 225, 0.0, 1.2, 10.4, 310.6, 25.1}},
-    {with_month("7"), {5, 7, 2023, 14, 30, 24.5, 61, 16.4, 998.7, 3.1, 7.4, 225, 0.0, 1.2, 10.4, 0.0, 25.1}},
-    {with_month("12"), {5, 12, 2023, 14, 30, 24.5, 61, 16.4, 998.7, 3.1, 7.4, 225, 0.0, 1.2, 10.4, 0.0, 25.1}},
-    {with_month("-1"), {5, 0xFFFFFFFFu, 2023, 14, 30, 24.5, 61, 16.4, 998.7, 3.1, 7.4, 225, 0.0, 1.2, 10.4, 0.0, 25.1}},
-    {std::string(" ") + EXAMPLE, {5, 8, 2023, 14, 30, 24.5, 61, 16.4, 998.7, 3.1, 7.4, 225, 0.0, 1.2, 10.4, 0.0, 25.1}},
+    {EXAMPLE,
+     {5, 8, 2023, 14, 30, 24.5, 61, 16.4, 998.7, 3.1, 7.4, 225, 0.0, 1.2, 10.4, 0.0, 25.1}},
+    {with_month("3"),
+     {5, 3, 2023, 14, 30, 24.5, 61, 16.4, 998.7, 3.1, 7.4, 225, 0.0, 1.2, 10.4, 310.6, 25.1}},
+    {with_month("0"),
+     {5, 0, 2023, 14, 30, 24.5, 61, 16.4, 998.7, 3.1, 7.4, 225, 0.0, 1.2, 10.4, 310.6, 25.1}},
+    {with_month("6"),
+     {5, 6, 2023, 14, 30, 24.5, 61, 16.4, 998.7, 3.1, 7.4, 225, 0.0, 1.2, 10.4, 310.6, 25.1}},
+    {with_month("7"),
+     {5, 7, 2023, 14, 30, 24.5, 61, 16.4, 998.7, 3.1, 7.4, 225, 0.0, 1.2, 10.4, 0.0, 25.1}},
+    {with_month("12"),
+     {5, 12, 2023, 14, 30, 24.5, 61, 16.4, 998.7, 3.1, 7.4, 225, 0.0, 1.2, 10.4, 0.0, 25.1}},
+    {with_month("-1"),
+     {5, 0xFFFFFFFFu, 2023, 14, 30, 24.5, 61, 16.4, 998.7, 3.1, 7.4, 225, 0.0, 1.2, 10.4, 0.0,
+      25.1}},
+    {std::string(" ") + EXAMPLE,
+     {5, 8, 2023, 14, 30, 24.5, 61, 16.4, 998.7, 3.1, 7.4, 225, 0.0, 1.2, 10.4, 0.0, 25.1}},
     // With two leading blanks or a tab, the first token is read twice and
     // every later column takes its neighbour's value.
-    {std::string("  ") + EXAMPLE, {5, 5, 8, 2023, 14, 30.0, 24, 61, 16.4, 998.7, 3.1, 7, 225, 0.0, 1.2, 10.4, 310.6}},
-    {std::string("\t") + EXAMPLE, {5, 5, 8, 2023, 14, 30.0, 24, 61, 16.4, 998.7, 3.1, 7, 225, 0.0, 1.2, 10.4, 310.6}},
+    {std::string("  ") + EXAMPLE,
+     {5, 5, 8, 2023, 14, 30.0, 24, 61, 16.4, 998.7, 3.1, 7, 225, 0.0, 1.2, 10.4, 310.6}},
+    {std::string("\t") + EXAMPLE,
+     {5, 5, 8, 2023, 14, 30.0, 24, 61, 16.4, 998.7, 3.1, 7, 225, 0.0, 1.2, 10.4, 310.6}},
     {"5\t8  2023 \t14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1 99 98",
      {5, 8, 2023, 14, 30, 24.5, 61, 16.4, 998.7, 3.1, 7.4, 225, 0.0, 1.2, 10.4, 0.0, 25.1}},
-    {"5 3 2023 14 30 24.5 61 16.4 998.7 3.1", {5, 3, 2023, 14, 30, 24.5, 61, 16.4, 998.7, 3.1, 0, 0, 0, 0, 0, 0, 0}},
+    {"5 3 2023 14 30 24.5 61 16.4 998.7 3.1",
+     {5, 3, 2023, 14, 30, 24.5, 61, 16.4, 998.7, 3.1, 0, 0, 0, 0, 0, 0, 0}},
     {"", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     {"    ", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     {"x y z 1 2 abc 7", {0, 0, 0, 1, 2, 0.0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
@@ -126,7 +138,8 @@ TEST(Header, CodeOfTheFirstMismatch) {
         {"dax month year", 1},
         {"day month year hour minute temperaturx humidity", 6},
     };
-    for (const HeaderCase& c : cases) EXPECT_EQ(test_header(c.line), c.code) << '"' << c.line << '"';
+    for (const HeaderCase& c : cases)
+        EXPECT_EQ(test_header(c.line), c.code) << '"' << c.line << '"';
 }
 
 TEST(Tokens, NextTokenAndTrim) {
@@ -139,8 +152,8 @@ TEST(Tokens, NextTokenAndTrim) {
     const struct {
         const char* before;
         const char* after;
-    } trims[] = {{"a\r\n", "a"}, {"a\n\r\n\r", "a"}, {"a \t\r\n", "a \t"}, {"\r\n", ""},
-                 {"", ""},        {"a\rb", "a\rb"}};
+    } trims[] = {{"a\r\n", "a"}, {"a\n\r\n\r", "a"}, {"a \t\r\n", "a \t"},
+                 {"\r\n", ""},   {"", ""},           {"a\rb", "a\rb"}};
     for (const auto& t : trims) {
         char buffer[16];
         std::strcpy(buffer, t.before);
@@ -194,7 +207,8 @@ TEST(ReadFile, OutcomesAndMessages) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(extremes.max_temperature.temperature, 0.0);
 
-    EXPECT_EQ(read_file_printing(std::string(HEADER) + "\r\n" + EXAMPLE + "\r\n", &result), "\r[\\]");
+    EXPECT_EQ(read_file_printing(std::string(HEADER) + "\r\n" + EXAMPLE + "\r\n", &result),
+              "\r[\\]");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(extremes.max_temperature.temperature, 24.5);
     EXPECT_EQ(extremes.max_gust.gustspeed, 7.4);
@@ -221,7 +235,8 @@ TEST(ReadFile, ReadFailurePartWay) {
     };
     for (const auto& c : cases) {
         int result = -1;
-        EXPECT_EQ(read_file_printing(c.content, &result, EIO), "\r[\\]  5: 82023lg.txt\n") << c.content;
+        EXPECT_EQ(read_file_printing(c.content, &result, EIO), "\r[\\]  5: 82023lg.txt\n")
+            << c.content;
         EXPECT_EQ(result, EIO);
         EXPECT_EQ(extremes.max_temperature.temperature, c.max_temperature) << c.content;
     }

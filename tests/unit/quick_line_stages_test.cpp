@@ -39,15 +39,15 @@ std::size_t first_control(const std::string& line) {
     return line.size();
 }
 
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) std::size_t classify_line_avx2(const char* text,
-                                                                               std::size_t waiting,
-                                                                               std::uint64_t* blanks) {
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) std::size_t classify_line_avx2(
+    const char* text, std::size_t waiting, std::uint64_t* blanks) {
     return classify_line<true>(text, waiting, blanks);
 }
 
 TEST(QuickLineStages, ClassifyLine) {
     std::mt19937 random(12);
-    const char alphabet[] = {'1', '.', ' ', ' ', '-', 'x', '\t', '\r', '\n', '\0', '\x1a', '\x80', '\x0b'};
+    const char alphabet[] = {'1',  '.',  ' ',  ' ',    '-',    'x',   '\t',
+                             '\r', '\n', '\0', '\x1a', '\x80', '\x0b'};
     for (int round = 0; round < 20000; ++round) {
         std::string line;
         std::size_t length = random() % 300;
@@ -84,9 +84,10 @@ TEST(QuickLineStages, WithLineEnd) {
         const char* text;
         std::size_t length, waiting, taken;
     } const cases[] = {
-        {"12 3\r\n", 4, 6, 6},   {"12 3\n", 4, 5, 5},   {"12 3\r\n", 4, 5, 0},  {"12 3\r\r\n", 4, 7, 0},
-        {"12 3\r", 4, 5, 0},     {"12 3\n", 4, 4, 0},   {"\r\n", 0, 2, 2},      {"\n", 0, 1, 1},
-        {"\r\n", 0, 1, 0},       {"12 3\0\n", 4, 6, 0}, {"12 3\x1a\n", 4, 6, 0}, {"12 3\v\n", 4, 6, 0},
+        {"12 3\r\n", 4, 6, 6},   {"12 3\n", 4, 5, 5},     {"12 3\r\n", 4, 5, 0},
+        {"12 3\r\r\n", 4, 7, 0}, {"12 3\r", 4, 5, 0},     {"12 3\n", 4, 4, 0},
+        {"\r\n", 0, 2, 2},       {"\n", 0, 1, 1},         {"\r\n", 0, 1, 0},
+        {"12 3\0\n", 4, 6, 0},   {"12 3\x1a\n", 4, 6, 0}, {"12 3\v\n", 4, 6, 0},
     };
     for (const Case& c : cases) {
         HeldLine held(std::string(c.text, c.length + 2));
@@ -95,7 +96,8 @@ TEST(QuickLineStages, WithLineEnd) {
     // The longest line taken, and one more.
     for (std::size_t length : {LONGEST_QUICK_LINE, LONGEST_QUICK_LINE + 1}) {
         HeldLine held(std::string(length, '1') + "\r\n");
-        EXPECT_EQ(with_line_end(held.text, length, length + 2), length == LONGEST_QUICK_LINE ? length + 2 : 0);
+        EXPECT_EQ(with_line_end(held.text, length, length + 2),
+                  length == LONGEST_QUICK_LINE ? length + 2 : 0);
     }
 }
 
@@ -148,7 +150,8 @@ TEST(QuickLineStages, TokenEdgesAgainstAScan) {
         std::size_t length = random() % (64 * LINE_MASKS);
         std::string line;
         unsigned density = 1 + unsigned(random() % 6);
-        for (std::size_t i = 0; i < length; ++i) line += random() % density == 0 ? (random() % 2 ? ' ' : '\t') : '7';
+        for (std::size_t i = 0; i < length; ++i)
+            line += random() % density == 0 ? (random() % 2 ? ' ' : '\t') : '7';
         // A second leading blank is where the exact path moves columns;
         // the edges do not skip it: it is no token.
         std::vector<std::uint64_t> masks = blanks_of(line, length);
@@ -161,8 +164,8 @@ TEST(QuickLineStages, TokenEdgesAgainstAScan) {
         (void)from;
         std::uint64_t carried = BLANK_BEFORE_LINE;
         for (std::size_t mask = 0; mask < LINE_MASKS; ++mask) {
-            ASSERT_EQ(token_edges(masks[mask], carried), expected[mask]) << round << " mask " << mask << " \""
-                                                                          << line << '"';
+            ASSERT_EQ(token_edges(masks[mask], carried), expected[mask])
+                << round << " mask " << mask << " \"" << line << '"';
             carried = carried_blank(masks[mask]);
         }
     }
@@ -172,8 +175,9 @@ TEST(QuickLineStages, MovesColumns) {
     struct Case {
         const char* text;
         bool moves;
-    } const cases[] = {{"5 8", false}, {" 5 8", false}, {"  5 8", true}, {"\t5 8", true},
-                       {" \t5 8", true}, {"5  8", false}, {"5\t8", false}, {"5", false}, {" 5", false}};
+    } const cases[] = {{"5 8", false},  {" 5 8", false},  {"  5 8", true},
+                       {"\t5 8", true}, {" \t5 8", true}, {"5  8", false},
+                       {"5\t8", false}, {"5", false},     {" 5", false}};
     for (const Case& c : cases) {
         std::string line = c.text;
         std::vector<std::uint64_t> masks = blanks_of(line, line.size());
@@ -189,8 +193,10 @@ TEST(QuickLineStages, EdgeRanks) {
     for (std::size_t column : read) expected |= std::uint64_t(3) << (2 * column);
     EXPECT_EQ(EDGES_OF_READ_TOKENS, expected);
     EXPECT_EQ(EDGES_READ, 2u * (COLUMN_YEARLYRAIN + 1));
-    std::uint64_t vector = std::uint64_t(3) << (2 * COLUMN_MONTH) | std::uint64_t(3) << (2 * COLUMN_YEARLYRAIN);
-    for (std::size_t column : {COLUMN_TEMPERATURE, COLUMN_WINDSPEED, COLUMN_GUSTSPEED, COLUMN_DAILYRAIN})
+    std::uint64_t vector = std::uint64_t(3) << (2 * COLUMN_MONTH) | std::uint64_t(3)
+                                                                        << (2 * COLUMN_YEARLYRAIN);
+    for (std::size_t column :
+         {COLUMN_TEMPERATURE, COLUMN_WINDSPEED, COLUMN_GUSTSPEED, COLUMN_DAILYRAIN})
         vector |= std::uint64_t(1) << (2 * column + 1);
     EXPECT_EQ(EDGES_OF_VECTOR_PATH, vector);
     EXPECT_EQ(EARLY_EDGES | LATE_EDGES, vector);
@@ -214,7 +220,8 @@ TEST(QuickLineStages, WantedEdges) {
     expect_wanted_edges();
 }
 
-void expect_same_place(TokenPlace got, TokenPlace expected, const char* what, const std::string& line) {
+void expect_same_place(TokenPlace got, TokenPlace expected, const char* what,
+                       const std::string& line) {
     EXPECT_EQ(got.start, expected.start) << what << " \"" << line << '"';
     EXPECT_EQ(got.end, expected.end) << what << " \"" << line << '"';
 }
@@ -241,7 +248,8 @@ void expect_vector_places(const VectorPlaces& places, const std::vector<TokenPla
 
 // Returns whether the places were found where most lines have them.
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) bool expect_places_by_rank(
-    std::uint64_t first, std::uint64_t second, const std::vector<TokenPlace>& expected, const std::string& line) {
+    std::uint64_t first, std::uint64_t second, const std::vector<TokenPlace>& expected,
+    const std::string& line) {
     expect_read_tokens(read_tokens_by_rank(first, second), expected, line);
     expect_vector_places(read_vector_places_by_rank(first, second), expected, line);
     VectorPlaces places;
@@ -263,7 +271,8 @@ TEST(QuickLineStages, TokenPlacesByRankAndFromList) {
         std::size_t columns = COLUMN_COUNT - 1 + random() % 3;
         for (std::size_t column = 0; column < columns; ++column) {
             if (column)
-                for (std::size_t blanks = 1 + random() % run; blanks > 0; --blanks) line += random() % 4 ? ' ' : '\t';
+                for (std::size_t blanks = 1 + random() % run; blanks > 0; --blanks)
+                    line += random() % 4 ? ' ' : '\t';
             line += std::string(1 + random() % widest, char('0' + column % 10));
         }
         if (random() % 4 == 0) line += random() % 2 ? " " : " \t ";
@@ -279,7 +288,8 @@ TEST(QuickLineStages, TokenPlacesByRankAndFromList) {
 
         if (processor_has_avx2() && mask_count <= 2) {
             std::uint64_t first = token_edges(masks[0], BLANK_BEFORE_LINE);
-            std::uint64_t second = token_edges(mask_count == 2 ? masks[1] : ~std::uint64_t(0), carried_blank(masks[0]));
+            std::uint64_t second = token_edges(mask_count == 2 ? masks[1] : ~std::uint64_t(0),
+                                               carried_blank(masks[0]));
             where_most_are += expect_places_by_rank(first, second, expected, line);
             ++by_rank;
         }
@@ -319,8 +329,8 @@ TEST(QuickLineStages, TokenStationDecimal) {
         token += "." + std::to_string(random() % 100).substr(0, 1 + random() % 2);
         tokens.push_back(token);
     }
-    const char* const refused[] = {"1", "1.", ".5", "-.5", "1.234", "1234567.5", "1e5", "+1.5", "1..5", "x.5",
-                                   "1.x", "--1.5", "1.5-"};
+    const char* const refused[] = {"1",    "1.",   ".5",  "-.5", "1.234", "1234567.5", "1e5",
+                                   "+1.5", "1..5", "x.5", "1.x", "--1.5", "1.5-"};
     for (const char* token : refused) tokens.push_back(token);
     for (const std::string& token : tokens) {
         if (token.empty()) continue;
@@ -361,7 +371,8 @@ TEST(QuickLineStages, CachedDecimalTellsTokensApart) {
     for (const char* token : tokens) {
         HeldLine held(std::string("  ") + token + " 99.9");
         double value;
-        ASSERT_TRUE(cached_decimal(&cache, held.text + 2, held.text + 2 + std::strlen(token), &value));
+        ASSERT_TRUE(
+            cached_decimal(&cache, held.text + 2, held.text + 2 + std::strlen(token), &value));
         double expected = std::strtod(token, nullptr);
         EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << token;
     }
@@ -372,13 +383,14 @@ TEST(QuickLineStages, ShortMonth) {
         const char* token;
         bool taken;
         unsigned month;
-    } const cases[] = {{"1", true, 1},   {"6", true, 6},    {"06", true, 6},  {"12", true, 12},
-                       {"0", true, 0},   {"99", true, 99},  {"006", false, 0}, {"-1", false, 0},
-                       {"1x", false, 0}, {"x1", false, 0}, {"+6", false, 0}, {":", false, 0}};
+    } const cases[] = {{"1", true, 1},   {"6", true, 6},   {"06", true, 6},   {"12", true, 12},
+                       {"0", true, 0},   {"99", true, 99}, {"006", false, 0}, {"-1", false, 0},
+                       {"1x", false, 0}, {"x1", false, 0}, {"+6", false, 0},  {":", false, 0}};
     for (const Case& c : cases) {
         HeldLine held(std::string(c.token) + " ");
         unsigned month = 1000;
-        EXPECT_EQ(short_month(held.text, held.text + std::strlen(c.token), &month), c.taken) << c.token;
+        EXPECT_EQ(short_month(held.text, held.text + std::strlen(c.token), &month), c.taken)
+            << c.token;
         if (c.taken) {
             EXPECT_EQ(month, c.month) << c.token;
         }
@@ -399,7 +411,8 @@ std::int64_t key_of_token(std::string token) {
 // Hundredths as the token a station writes, without leading zeros: with
 // two decimals, or with one when `short_form` and the second is 0.
 std::string token_of_hundredths(std::int64_t hundredths, bool short_form = false) {
-    std::string text = std::to_string(hundredths / 100) + "." + std::to_string(hundredths / 10 % 10);
+    std::string text =
+        std::to_string(hundredths / 100) + "." + std::to_string(hundredths / 10 % 10);
     if (!(short_form && hundredths % 10 == 0)) text += std::to_string(hundredths % 10);
     return text;
 }
@@ -411,16 +424,21 @@ TEST(QuickLineStages, KeysInTheOrderOfTheValues) {
     for (int i = 0; i < 100000; ++i) {
         std::int64_t a = std::int64_t(random() % (HIGHEST_HUNDREDTHS + 1));
         if (i % 2) a -= a % 10;
-        std::int64_t b = i % 3 ? std::int64_t(random() % (HIGHEST_HUNDREDTHS + 1)) : a + 1 - std::int64_t(random() % 3);
+        std::int64_t b = i % 3 ? std::int64_t(random() % (HIGHEST_HUNDREDTHS + 1))
+                               : a + 1 - std::int64_t(random() % 3);
         if (b < 0 || b > HIGHEST_HUNDREDTHS) continue;
         ASSERT_EQ(key_of_token(token_of_hundredths(a)), key_of_hundredths(a)) << a;
         ASSERT_EQ(key_of_token(token_of_hundredths(a, true)), key_of_hundredths(a)) << a;
         ASSERT_EQ(key_of_hundredths(a) < key_of_hundredths(b), a < b) << a << " " << b;
         ASSERT_EQ(value_of_hundredths(a) < value_of_hundredths(b), a < b) << a << " " << b;
-        ASSERT_EQ(value_of_hundredths(a), std::strtod(token_of_hundredths(a, true).c_str(), nullptr)) << a;
+        ASSERT_EQ(value_of_hundredths(a),
+                  std::strtod(token_of_hundredths(a, true).c_str(), nullptr))
+            << a;
         if (a < 1000000) {
-            ASSERT_LT(key_of_token("-" + token_of_hundredths(a)), key_of_hundredths(b)) << a << " " << b;
-            ASSERT_LT(key_of_token("-" + token_of_hundredths(a, true)), key_of_hundredths(b)) << a << " " << b;
+            ASSERT_LT(key_of_token("-" + token_of_hundredths(a)), key_of_hundredths(b))
+                << a << " " << b;
+            ASSERT_LT(key_of_token("-" + token_of_hundredths(a, true)), key_of_hundredths(b))
+                << a << " " << b;
         }
     }
 }
@@ -432,8 +450,22 @@ TEST(QuickLineStages, KeysInTheOrderOfTheValues) {
 // against hundredths near the bound and anywhere.
 TEST(QuickLineStages, KeyBoundsAgreeWithTheValues) {
     std::mt19937 random(9);
-    std::vector<double> bounds = {0.0,      1.0,      1000.0, 0.05,   0.1,   0.15, 99999.9, 99999.95, 99999.99,
-                                  100000.0, 1e300,    5e-324, 0.30000000000000004, 12345.6, 12345.65, 0.005};
+    std::vector<double> bounds = {0.0,
+                                  1.0,
+                                  1000.0,
+                                  0.05,
+                                  0.1,
+                                  0.15,
+                                  99999.9,
+                                  99999.95,
+                                  99999.99,
+                                  100000.0,
+                                  1e300,
+                                  5e-324,
+                                  0.30000000000000004,
+                                  12345.6,
+                                  12345.65,
+                                  0.005};
     for (int i = 0; i < 3000; ++i) {
         std::int64_t hundredths = std::int64_t(random() % (HIGHEST_HUNDREDTHS + 1));
         bounds.push_back(value_of_hundredths(hundredths));
@@ -443,11 +475,12 @@ TEST(QuickLineStages, KeyBoundsAgreeWithTheValues) {
     }
     for (double bound : bounds) {
         std::int64_t pass = key_to_pass(bound), under = key_to_stay_under(bound);
-        std::int64_t near =
-            bound * 100.0 < double(HIGHEST_HUNDREDTHS) ? std::int64_t(bound * 100.0) : HIGHEST_HUNDREDTHS;
+        std::int64_t near = bound * 100.0 < double(HIGHEST_HUNDREDTHS) ? std::int64_t(bound * 100.0)
+                                                                       : HIGHEST_HUNDREDTHS;
         std::vector<std::int64_t> tried;
         for (std::int64_t t = near - 3; t <= near + 3; ++t) tried.push_back(t);
-        for (int i = 0; i < 20; ++i) tried.push_back(std::int64_t(random() % (HIGHEST_HUNDREDTHS + 1)));
+        for (int i = 0; i < 20; ++i)
+            tried.push_back(std::int64_t(random() % (HIGHEST_HUNDREDTHS + 1)));
         tried.push_back(0);
         tried.push_back(HIGHEST_HUNDREDTHS);
         for (std::int64_t t : tried) {
@@ -470,13 +503,16 @@ TEST(QuickLineStages, KeyBoundsAgreeWithTheValues) {
 bool vector_shaped(const std::string& token) {
     std::size_t first = token[0] == '-' ? 1 : 0;
     std::size_t point = token.find('.');
-    if (token.size() > 7 || point == std::string::npos || point <= first || point - first > 5) return false;
+    if (token.size() > 7 || point == std::string::npos || point <= first || point - first > 5)
+        return false;
     std::size_t decimals = token.size() - point - 1;
-    return (decimals == 1 || decimals == 2) && token.find_first_not_of("0123456789", first) == point &&
+    return (decimals == 1 || decimals == 2) &&
+           token.find_first_not_of("0123456789", first) == point &&
            token.find_first_not_of("0123456789", point + 1) == std::string::npos;
 }
 
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) int vector_compare(const char* line, const std::size_t* ends,
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) int vector_compare(const char* line,
+                                                                   const std::size_t* ends,
                                                                    const VectorBounds* bounds) {
     return vector_values_could_change(line, ends[0], ends[1], ends[2], ends[3], bounds);
 }
@@ -494,8 +530,11 @@ TEST(QuickLineStages, VectorComparison) {
         default: {
             std::string token = random() % 5 == 0 ? "-" : "";
             // Now and then a digit too many before the point or after it.
-            token += std::to_string(random() % 1000000).substr(0, 1 + random() % (random() % 8 ? 5 : 6));
-            return token + "." + std::to_string(100 + random() % 900).substr(0, random() % 8 ? 1 + random() % 2 : 3);
+            token +=
+                std::to_string(random() % 1000000).substr(0, 1 + random() % (random() % 8 ? 5 : 6));
+            return token + "." +
+                   std::to_string(100 + random() % 900)
+                       .substr(0, random() % 8 ? 1 + random() % 2 : 3);
         }
         }
     };
@@ -505,7 +544,8 @@ TEST(QuickLineStages, VectorComparison) {
         double* maxima[] = {&bounds.max_temperature, &bounds.max_wind_average, &bounds.max_gust,
                             &bounds.max_daily_rain};
         for (double* bound : maxima)
-            *bound = random() % 4 ? double(random() % 100000) / 10.0 : double(random() % 1000000) / 1000.0;
+            *bound = random() % 4 ? double(random() % 100000) / 10.0
+                                  : double(random() % 1000000) / 1000.0;
         bounds.min_temperature = random() % 4 ? 1000.0 : 1.0 + double(random() % 10000) / 10.0;
         const VectorBounds vector = make_vector_bounds(bounds);
 
@@ -514,7 +554,8 @@ TEST(QuickLineStages, VectorComparison) {
         std::size_t ends[4];
         for (int lane = 0; lane < 4; ++lane) {
             tokens[lane] = decimal();
-            if (tokens[lane].empty() || tokens[lane].find_first_of(" \t") != std::string::npos) tokens[lane] = "0.0";
+            if (tokens[lane].empty() || tokens[lane].find_first_of(" \t") != std::string::npos)
+                tokens[lane] = "0.0";
             line += (random() % 3 ? " " : random() % 2 ? "\t" : " \t ") + tokens[lane];
             ends[lane] = line.size();
         }
@@ -527,14 +568,17 @@ TEST(QuickLineStages, VectorComparison) {
             ASSERT_EQ(got, -1) << line;
             continue;
         }
-        double t = std::strtod(tokens[0].c_str(), nullptr), w = std::strtod(tokens[1].c_str(), nullptr),
-               g = std::strtod(tokens[2].c_str(), nullptr), d = std::strtod(tokens[3].c_str(), nullptr);
+        double t = std::strtod(tokens[0].c_str(), nullptr),
+               w = std::strtod(tokens[1].c_str(), nullptr),
+               g = std::strtod(tokens[2].c_str(), nullptr),
+               d = std::strtod(tokens[3].c_str(), nullptr);
         bool changes = t > bounds.max_temperature ||
-                       (t > MIN_TEMPERATURE_FLOOR && bounds.min_temperature > t) || w > bounds.max_wind_average ||
-                       g > bounds.max_gust || d > bounds.max_daily_rain;
-        ASSERT_EQ(got, changes ? 1 : 0) << line << " against " << bounds.max_temperature << " "
-                                        << bounds.min_temperature << " " << bounds.max_wind_average << " "
-                                        << bounds.max_gust << " " << bounds.max_daily_rain;
+                       (t > MIN_TEMPERATURE_FLOOR && bounds.min_temperature > t) ||
+                       w > bounds.max_wind_average || g > bounds.max_gust ||
+                       d > bounds.max_daily_rain;
+        ASSERT_EQ(got, changes ? 1 : 0)
+            << line << " against " << bounds.max_temperature << " " << bounds.min_temperature << " "
+            << bounds.max_wind_average << " " << bounds.max_gust << " " << bounds.max_daily_rain;
         ++compared;
     }
     EXPECT_GT(compared, 5000);

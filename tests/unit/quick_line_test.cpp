@@ -50,8 +50,8 @@ ExtremesTable quick_extremes(const std::string& content, std::size_t block) {
     return extremes;
 }
 
-const char* const SLOT_NAMES[] = {"max temperature", "min temperature", "max wind", "max gust",
-                                  "max daily rain", "max yearly rain"};
+const char* const SLOT_NAMES[] = {"max temperature", "min temperature", "max wind",
+                                  "max gust",        "max daily rain",  "max yearly rain"};
 
 // Compares the two paths on `content`; names the first slot that differs.
 void expect_same_extremes(const std::string& content, std::size_t block = 1 << 16) {
@@ -61,8 +61,8 @@ void expect_same_extremes(const std::string& content, std::size_t block = 1 << 1
     const ObservationRecord* quick_slots = &quick.max_temperature;
     for (int slot = 0; slot < 6; ++slot) {
         ASSERT_EQ(std::memcmp(&exact_slots[slot], &quick_slots[slot], sizeof(ObservationRecord)), 0)
-            << SLOT_NAMES[slot] << ", block " << block << ", content \""
-            << content.substr(0, 400) << "\"";
+            << SLOT_NAMES[slot] << ", block " << block << ", content \"" << content.substr(0, 400)
+            << "\"";
     }
 }
 
@@ -71,7 +71,9 @@ template <typename Test>
 void with_each_of(std::initializer_list<QuickPathInstance> instances, Test test) {
     for (QuickPathInstance wanted : instances) {
         if (use_quick_path_instance(wanted) != wanted) continue;
-        SCOPED_TRACE(wanted == QUICK_PATH_SSE2 ? "SSE2" : wanted == QUICK_PATH_AVX2 ? "AVX2" : "none");
+        SCOPED_TRACE(wanted == QUICK_PATH_SSE2   ? "SSE2"
+                     : wanted == QUICK_PATH_AVX2 ? "AVX2"
+                                                 : "none");
         test();
         if (::testing::Test::HasFatalFailure()) break;
     }
@@ -124,7 +126,8 @@ std::string laid_out(std::mt19937& random, const std::vector<std::string>& value
         case 2:
             // Right-aligned; the day's column takes one leading space.
             if (i == 0 && value.size() < 2) line += " ";
-            else if (i) line += std::string(1 + (value.size() < width ? width - value.size() : 0), ' ');
+            else if (i)
+                line += std::string(1 + (value.size() < width ? width - value.size() : 0), ' ');
             line += value;
             break;
         case 3: line += (i ? "\t" : "") + value; break;
@@ -151,12 +154,23 @@ std::string station_line(std::mt19937& random) {
     std::string temperature = random() % 5 == 0    ? EDGES[random() % 7]
                               : random() % 10 == 0 ? decimal(random, 120, true)
                                                    : decimal(random, 45, true);
-    std::vector<std::string> values = {
-        std::to_string(1 + random() % 31), MONTHS[random() % 9], "2023", std::to_string(random() % 24),
-        std::to_string(random() % 60), temperature, std::to_string(random() % 101), decimal(random, 30, true),
-        decimal(random, 1100, false), decimal(random, 30, false), decimal(random, 40, false),
-        std::to_string(random() % 360), decimal(random, 3, false), decimal(random, 90, false),
-        decimal(random, 300, false), decimal(random, 2000, false), decimal(random, 45, true)};
+    std::vector<std::string> values = {std::to_string(1 + random() % 31),
+                                       MONTHS[random() % 9],
+                                       "2023",
+                                       std::to_string(random() % 24),
+                                       std::to_string(random() % 60),
+                                       temperature,
+                                       std::to_string(random() % 101),
+                                       decimal(random, 30, true),
+                                       decimal(random, 1100, false),
+                                       decimal(random, 30, false),
+                                       decimal(random, 40, false),
+                                       std::to_string(random() % 360),
+                                       decimal(random, 3, false),
+                                       decimal(random, 90, false),
+                                       decimal(random, 300, false),
+                                       decimal(random, 2000, false),
+                                       decimal(random, 45, true)};
     // Now and then a column missing with its blanks left doubled, which
     // moves every later value one column on for the full parse.
     std::string line;
@@ -207,14 +221,17 @@ TEST(QuickLine, NothingIsReadAfterACtrlZ) {
     with_each_instance([] {
         std::mt19937 random(26);
         const std::string before = station_lines(random, 40);
-        const std::string wet = "9 2 2023 0 0 60.0 50 10.0 1000.0 90.0 99.0 0 0.0 300.0 300.0 3000.0 60.0\r\n";
+        const std::string wet =
+            "9 2 2023 0 0 60.0 50 10.0 1000.0 90.0 99.0 0 0.0 300.0 300.0 3000.0 60.0\r\n";
         std::string long_after;
         while (long_after.size() < 2 * TEXT_READER_BUFFER_SIZE) long_after += wet;
         for (const std::string& after : {wet, long_after}) {
             for (std::size_t cut : {std::size_t(0), std::size_t(1), std::size_t(30)}) {
-                for (std::size_t block : {std::size_t(7), std::size_t(4096), std::size_t(1) << 16}) {
-                    SCOPED_TRACE("after the Ctrl-Z " + std::to_string(after.size()) + " bytes, cut " +
-                                 std::to_string(cut) + ", blocks of " + std::to_string(block));
+                for (std::size_t block :
+                     {std::size_t(7), std::size_t(4096), std::size_t(1) << 16}) {
+                    SCOPED_TRACE("after the Ctrl-Z " + std::to_string(after.size()) +
+                                 " bytes, cut " + std::to_string(cut) + ", blocks of " +
+                                 std::to_string(block));
                     const std::string kept = before + after.substr(0, cut);
                     ExtremesTable exact = exact_extremes(kept, block);
                     fake_file(kept + "\x1a" + after, block, EIO);
@@ -235,7 +252,8 @@ TEST(QuickLine, NothingIsReadAfterACtrlZ) {
 // lower values count again.
 TEST(QuickLine, BoundsFollowTheTableThroughAReset) {
     with_each_instance([] {
-        expect_same_extremes("1 8 2023 0 0 -5.0 50 1.0 1000.0 50.0 60.0 0 0.0 70.0 0.0 0.0 -5.0\r\n");
+        expect_same_extremes(
+            "1 8 2023 0 0 -5.0 50 1.0 1000.0 50.0 60.0 0 0.0 70.0 0.0 0.0 -5.0\r\n");
         expect_same_extremes("2 8 2023 0 0 -4.0 50 1.0 1000.0 5.0 6.0 0 0.0 7.0 0.0 0.0 -4.0\r\n");
     });
 }
@@ -290,17 +308,16 @@ TEST(QuickLine, AwkwardTokensInEveryColumn) {
 TEST(QuickLine, RandomBytes) {
     with_each_instance([] {
         std::mt19937 random(99);
-        const char alphabet[] = {'1', '2', '9', '0', '.', '.', '-', ' ', ' ', ' ', ' ', '\t', '\r',
-                                 '\n', '\n', '\0', 0x1A, 'e', 'x', '\x80', '\xff', '+', '\f'};
+        const char alphabet[] = {'1',  '2', '9', '0',    '.',    '.',  '-',  ' ',
+                                 ' ',  ' ', ' ', '\t',   '\r',   '\n', '\n', '\0',
+                                 0x1A, 'e', 'x', '\x80', '\xff', '+',  '\f'};
         for (int round = 0; round < 3000; ++round) {
             std::string content;
             std::size_t length = random() % 400;
             for (std::size_t i = 0; i < length; ++i) {
                 // Station lines with some bytes changed, and bare noise.
-                if (round % 2 == 0 && random() % 3 != 0)
-                    content += station_line(random);
-                else
-                    content += alphabet[random() % sizeof alphabet];
+                if (round % 2 == 0 && random() % 3 != 0) content += station_line(random);
+                else content += alphabet[random() % sizeof alphabet];
                 if (content.size() > 600) break;
             }
             std::string changed = content;
@@ -345,41 +362,52 @@ constexpr std::size_t QUICK_LENGTH = sizeof QUICK - 1;
 // Which lines the quick path takes, and how many bytes of them.
 const LineCase LINE_CASES[] = {
     {"quick line, CR LF, a line after it",
-     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\r\n1 2 3 4 5 6 7 8\n", 0,
-     QUICK_LENGTH + 2},
+     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\r\n1 2 3 4 5 6 7 8\n",
+     0, QUICK_LENGTH + 2},
     {"two quick lines: one line at a time",
      "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n"
      "5 8 2023 14 31 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n",
      0, QUICK_LENGTH + 1},
     {"quick line, LF", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0,
      QUICK_LENGTH + 1},
-    {"one leading blank", " 5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0,
+    {"one leading blank",
+     " 5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0,
      QUICK_LENGTH + 2},
-    {"two decimals and minus", "5 3 2023 14 30 -24.55 61 16.4 998.7 3.10 7.4 225 0.0 1.25 10.4 310.66 25.1\n",
-     0, QUICK_LENGTH + 6},
+    {"two decimals and minus",
+     "5 3 2023 14 30 -24.55 61 16.4 998.7 3.10 7.4 225 0.0 1.25 10.4 310.66 25.1\n", 0,
+     QUICK_LENGTH + 6},
     {"month past June: yearly rain not read",
-     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 abc 25.1\n", 0, QUICK_LENGTH - 2 + 1},
+     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 abc 25.1\n", 0,
+     QUICK_LENGTH - 2 + 1},
     {"month up to June: yearly rain read",
      "5 6 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 abc 25.1\n", 0, 0},
-    {"two leading blanks", "  5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
-    {"leading tab", "\t5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
-    {"leading space and tab", " \t5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
+    {"two leading blanks",
+     "  5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
+    {"leading tab", "\t5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0,
+     0},
+    {"leading space and tab",
+     " \t5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
     {"doubled blank", "5 8 2023 14 30 24.5  61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0,
      QUICK_LENGTH + 2},
-    {"tab", "5 8 2023 14 30 24.5\t61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, QUICK_LENGTH + 1},
+    {"tab", "5 8 2023 14 30 24.5\t61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0,
+     QUICK_LENGTH + 1},
     {"runs of spaces and tabs around every value",
      " 5 \t8  2023\t\t14 \t 30   24.5\t61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1 \t\n", 0,
      QUICK_LENGTH + 11},
     {"right-aligned columns",
-     " 5  8 2023 14 30   24.5  61   16.4  998.7   3.1   7.4 225   0.0   1.2   10.4   310.6   25.1\r\n", 0,
-     93},
+     " 5  8 2023 14 30   24.5  61   16.4  998.7   3.1   7.4 225   0.0   1.2   10.4   310.6   "
+     "25.1\r\n",
+     0, 93},
     {"right-aligned, imperial: three digits, two decimals",
-     " 5  3 2023 14 30  101.3  61   61.5  29.49   6.9  16.6 225  0.00  0.05   0.41   12.23  102.1\r\n", 0,
-     93},
+     " 5  3 2023 14 30  101.3  61   61.5  29.49   6.9  16.6 225  0.00  0.05   0.41   12.23  "
+     "102.1\r\n",
+     0, 93},
     {"trailing blank after 17 tokens",
-     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1 \n", 0, QUICK_LENGTH + 2},
+     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1 \n", 0,
+     QUICK_LENGTH + 2},
     {"trailing blank after 16: an empty last token",
-     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 \n", 0, QUICK_LENGTH - 4 + 1},
+     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 \n", 0,
+     QUICK_LENGTH - 4 + 1},
     {"doubled blank among 16 tokens",
      "5 8 2023 14 30 24.5  16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
     {"leading and doubled blank among 16 tokens",
@@ -387,23 +415,32 @@ const LineCase LINE_CASES[] = {
     {"sixteen tokens: the last column, never read here, is missing",
      "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6\n", 0, QUICK_LENGTH - 4},
     {"sixteen tokens after a wide first one",
-     "11111111111111111111111111111111111111111111111111 3 2 1 0 24.5 6 1.4 9.7 3.1 7.4 2 0.0 1.2 1.4 31.6\n", 0,
-     101},
+     "11111111111111111111111111111111111111111111111111 3 2 1 0 24.5 6 1.4 9.7 3.1 7.4 2 0.0 1.2 "
+     "1.4 31.6\n",
+     0, 101},
     {"fifteen tokens: the yearly rain is missing",
      "5 3 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4\n", 0, 0},
     {"eighteen tokens: the last is never read",
-     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1 1\n", 0, QUICK_LENGTH + 3},
+     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1 1\n", 0,
+     QUICK_LENGTH + 3},
     {"exponent", "5 8 2023 14 30 2e1 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
-    {"integer temperature", "5 8 2023 14 30 24 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
-    {"three decimals", "5 8 2023 14 30 24.5 61 16.4 998.7 3.125 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
-    {"seven digits", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 1234567.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
-    {"month of three digits", "5 008 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
-    {"lone CR inside", "5 8 2023 14 30 24.5 61\r16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
-    {"CR CR LF", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\r\r\n", 0, 0},
-    {"no line end read yet", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\r\n",
-     QUICK_LENGTH, 0},
-    {"CR read, its LF not yet", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\r\n",
-     QUICK_LENGTH + 1, 0},
+    {"integer temperature", "5 8 2023 14 30 24 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n",
+     0, 0},
+    {"three decimals", "5 8 2023 14 30 24.5 61 16.4 998.7 3.125 7.4 225 0.0 1.2 10.4 310.6 25.1\n",
+     0, 0},
+    {"seven digits",
+     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 1234567.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
+    {"month of three digits",
+     "5 008 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n", 0, 0},
+    {"lone CR inside", "5 8 2023 14 30 24.5 61\r16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\n",
+     0, 0},
+    {"CR CR LF", "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\r\r\n", 0,
+     0},
+    {"no line end read yet",
+     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\r\n", QUICK_LENGTH, 0},
+    {"CR read, its LF not yet",
+     "5 8 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 25.1\r\n", QUICK_LENGTH + 1,
+     0},
     {"empty line: nothing to convert", "\r\n", 0, 2},
     {"empty line, LF", "\n", 0, 1},
     {"blanks alone: nothing to convert", "  \t \r\n", 0, 6},
@@ -431,7 +468,8 @@ TEST(QuickLine, WhichLinesAreTaken) {
 TEST(QuickLine, DoubledBlankAtEveryOffset) {
     with_each_quick_instance([] {
         for (std::size_t width = 1; width < 120; ++width) {
-            std::string line = std::string(width, '1') + " 3 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 ";
+            std::string line = std::string(width, '1') +
+                               " 3 2023 14 30 24.5 61 16.4 998.7 3.1 7.4 225 0.0 1.2 10.4 310.6 ";
             line.replace(line.find(" 61 "), 4, "  ");
             line += "25.1\r\n";
             char buffer[400] = {};
@@ -462,8 +500,8 @@ TEST(QuickLine, ComparedValuesOfEveryWidth) {
                                       "5 8 2023 14 30 0.5 61 16.4 998.7 0.1 ",
                                       "5 8 2023 14 30 0.5 61 16.4 998.7 0.1 0.2 225 0.0 "};
         const char* const AFTER[] = {" 61 16.4 998.7 0.1 0.2 225 0.0 0.0 10.4 310.6 25.1",
-                                     " 0.2 225 0.0 0.0 10.4 310.6 25.1", " 225 0.0 0.0 10.4 310.6 25.1",
-                                     " 10.4 310.6 25.1"};
+                                     " 0.2 225 0.0 0.0 10.4 310.6 25.1",
+                                     " 225 0.0 0.0 10.4 310.6 25.1", " 10.4 310.6 25.1"};
         const unsigned STEPS[] = {1, 10, 100, 1000, 10000, 100000};
         for (int column = 0; column < 4; ++column) {
             for (int round = 0; round < 60; ++round) {
@@ -523,7 +561,8 @@ TEST(QuickLine, LongestQuickLine) {
             char buffer[LONGEST_QUICK_LINE + 200] = {};
             std::memcpy(buffer, text.data(), text.size());
             reset_extremes();
-            EXPECT_EQ(offer_quick_line(buffer, text.size()), extra == 0 ? text.size() : 0u) << extra;
+            EXPECT_EQ(offer_quick_line(buffer, text.size()), extra == 0 ? text.size() : 0u)
+                << extra;
             expect_same_extremes(text + text);
         }
     });
@@ -536,10 +575,12 @@ TEST(QuickLine, LongestQuickLine) {
 // the exact way.
 TEST(QuickLine, EveryShapeIsTaken) {
     with_each_quick_instance([] {
-        const std::vector<std::string> low = {"5", "3", "2023", "14", "30", "24.5", "61", "16.4", "998.7",
-                                              "3.1", "7.4", "225", "0.0", "1.2", "10.4", "310.6", "25.1"};
-        const std::vector<std::string> high = {"5", "3", "2023", "14", "31", "101.35", "61", "61.5", "29.49",
-                                               "6.95", "16.6", "225", "0.00", "1.25", "0.41", "310.65", "102.1"};
+        const std::vector<std::string> low = {"5",   "3",    "2023",  "14",    "30",  "24.5",
+                                              "61",  "16.4", "998.7", "3.1",   "7.4", "225",
+                                              "0.0", "1.2",  "10.4",  "310.6", "25.1"};
+        const std::vector<std::string> high = {"5",    "3",    "2023",  "14",     "31",   "101.35",
+                                               "61",   "61.5", "29.49", "6.95",   "16.6", "225",
+                                               "0.00", "1.25", "0.41",  "310.65", "102.1"};
         std::mt19937 random(18);
         for (int round = 0; round < 400; ++round) {
             std::string lines[2];
@@ -554,7 +595,8 @@ TEST(QuickLine, EveryShapeIsTaken) {
                     case 2:
                         // Right-aligned at `width`, the day's column too.
                         if (i || values[i].size() < width) {
-                            std::size_t pad = values[i].size() < width ? width - values[i].size() : 0;
+                            std::size_t pad =
+                                values[i].size() < width ? width - values[i].size() : 0;
                             line += std::string(i ? pad + 1 : (pad ? 1 : 0), ' ');
                         }
                         line += values[i];
@@ -587,7 +629,8 @@ TEST(QuickLine, EveryShapeIsTaken) {
 // A value in hundredths as a station decimal of two decimals or, when the
 // last is 0, now and then of one: "2.50" and "2.5" are the same value.
 std::string hundredths_as_decimal(std::mt19937& random, unsigned hundredths) {
-    std::string text = std::to_string(hundredths / 100) + "." + std::to_string(hundredths / 10 % 10);
+    std::string text =
+        std::to_string(hundredths / 100) + "." + std::to_string(hundredths / 10 % 10);
     if (hundredths % 10 || random() % 2) text += std::to_string(hundredths % 10);
     if (random() % 10 == 0) text = "-" + text;
     return text;
@@ -605,7 +648,11 @@ TEST(QuickLine, ComparedValuesOfTwoDecimals) {
                 std::string content;
                 unsigned widest = 1 + unsigned(random() % 7);
                 unsigned hundredths = unsigned(random() % STEPS[widest - 1] * 10);
-                const std::string day = std::string(round % 3 == 0 ? 0 : round % 3 == 1 ? 20 : 45, '0') + " 5";
+                const std::string day = std::string(round % 3 == 0   ? 0
+                                                    : round % 3 == 1 ? 20
+                                                                     : 45,
+                                                    '0') +
+                                        " 5";
                 for (int line = 0; line < 60; ++line) {
                     switch (random() % 8) {
                     case 0: break;  // a tie, perhaps written otherwise
@@ -617,13 +664,15 @@ TEST(QuickLine, ComparedValuesOfTwoDecimals) {
                     hundredths %= 10000000;
                     std::string values[4] = {"  0.50", "  0.10", "  0.20", "  0.00"};
                     std::string value = hundredths_as_decimal(random, hundredths);
-                    values[column] = std::string(value.size() < 8 ? 8 - value.size() : 0, ' ') + value;
+                    values[column] =
+                        std::string(value.size() < 8 ? 8 - value.size() : 0, ' ') + value;
                     // Every column around the compared ones a decimal too,
                     // the minute's and the last minute's rain's included;
                     // and a wide day's column now and then, which moves
                     // the values past where most lines have them.
-                    content += day + "  3 2023 14 0.0 " + values[0] + " 61.0   16.4  998.7 " + values[1] + " " +
-                               values[2] + " 22.5   0.01 " + values[3] + "   10.4   310.6   25.1\r\n";
+                    content += day + "  3 2023 14 0.0 " + values[0] + " 61.0   16.4  998.7 " +
+                               values[1] + " " + values[2] + " 22.5   0.01 " + values[3] +
+                               "   10.4   310.6   25.1\r\n";
                 }
                 expect_same_extremes(content);
                 if (::testing::Test::HasFatalFailure()) return;
@@ -637,19 +686,22 @@ TEST(QuickLine, ComparedValuesOfTwoDecimals) {
 // maximum, it does not.
 TEST(QuickLine, OneDecimalAgainstTwo) {
     with_each_instance([] {
-        const char* const PAIRS[][2] = {{"5.51", "5.5"}, {"5.5", "5.50"}, {"5.49", "5.5"}, {"-5.51", "5.5"},
-                                        {"1.01", "1.0"}, {"12.35", "12.3"}, {"99.91", "99.9"}, {"0.01", "0.0"}};
+        const char* const PAIRS[][2] = {{"5.51", "5.5"},   {"5.5", "5.50"}, {"5.49", "5.5"},
+                                        {"-5.51", "5.5"},  {"1.01", "1.0"}, {"12.35", "12.3"},
+                                        {"99.91", "99.9"}, {"0.01", "0.0"}};
         for (const auto& pair : PAIRS) {
             std::string content;
             for (const char* value : pair)
                 for (int column = 0; column < 4; ++column) {
                     std::string values[4] = {"20.0", "0.1", "0.2", "0.0"};
                     values[column] = value;
-                    content += " 5  3 2023 14 30 " + values[0] + "  61   16.4  998.7 " + values[1] + " " +
-                               values[2] + " 225   0.0 " + values[3] + "   10.4   310.6   25.1\r\n";
+                    content += " 5  3 2023 14 30 " + values[0] + "  61   16.4  998.7 " + values[1] +
+                               " " + values[2] + " 225   0.0 " + values[3] +
+                               "   10.4   310.6   25.1\r\n";
                 }
             expect_same_extremes(content);
-            for (std::size_t block : {std::size_t(97), std::size_t(200)}) expect_same_extremes(content, block);
+            for (std::size_t block : {std::size_t(97), std::size_t(200)})
+                expect_same_extremes(content, block);
         }
     });
 }
@@ -673,7 +725,7 @@ TEST(QuickLine, LinesPastTwoBlocksByTheList) {
         const char* const cases[][2] = {{"x", "3.0"}, {"123", "3.0"}, {"3", "3.0x"}, {"3", "3"}};
         for (const auto& c : cases) {
             std::string line = "1";
-            const char* values[] = {c[0], "2023", "0",   "0",   "5.0", "50",   "1.0", "1000.0",
+            const char* values[] = {c[0],   "2023", "0", "0",   "5.0",  "50",  "1.0", "1000.0",
                                     "50.0", "60.0", "0", "0.0", "70.0", "0.0", c[1],  "-5.0"};
             for (const char* value : values) line += wide + value;
             line += "\r\n";
@@ -682,7 +734,8 @@ TEST(QuickLine, LinesPastTwoBlocksByTheList) {
             std::memcpy(buffer, line.data(), line.size());
             reset_extremes();
             EXPECT_EQ(offer_quick_line(buffer, line.size()), 0u) << c[0] << " " << c[1];
-            expect_same_extremes("1 3 2023 0 0 1.5 50 1.0 1000.0 5.0 6.0 0 0.0 7.0 0.0 1.0 1.5\r\n" + line);
+            expect_same_extremes(
+                "1 3 2023 0 0 1.5 50 1.0 1000.0 5.0 6.0 0 0.0 7.0 0.0 1.0 1.5\r\n" + line);
         }
     });
 }

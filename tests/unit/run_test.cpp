@@ -55,9 +55,13 @@ TEST(Run, SearchFailuresAndTheirStatus) {
         {5, "filespec: C:\\Quillerstation\\logfiles\\*lg.txt, Permission denied\n", EACCES, {}},
         {21, "filespec: C:\\Quillerstation\\logfiles\\*lg.txt, Input/output error\n", EIO, {}},
         // A search that fails part way reads none of what it listed.
-        {5, "filespec: C:\\Quillerstation\\logfiles\\*lg.txt, Permission denied\n", EACCES,
+        {5,
+         "filespec: C:\\Quillerstation\\logfiles\\*lg.txt, Permission denied\n",
+         EACCES,
          {{"12023lg.txt", 0x20}}},
-        {2, "filespec: C:\\Quillerstation\\logfiles\\*lg.txt, Input/output error\n", EIO,
+        {2,
+         "filespec: C:\\Quillerstation\\logfiles\\*lg.txt, Input/output error\n",
+         EIO,
          {{"12023lg.txt", 0x20}, {"22023lg.txt", 0x20}}},
     };
     for (const SearchFailure& c : cases) {
@@ -66,8 +70,8 @@ TEST(Run, SearchFailuresAndTheirStatus) {
         int status = -1;
         EXPECT_EQ(run_printing(&status), std::string("show data for all years\n") + c.line)
             << "last error " << c.error << " after " << c.entries.size() << " entries";
-        EXPECT_EQ(status, c.status) << "last error " << c.error << " after " << c.entries.size()
-                                    << " entries";
+        EXPECT_EQ(status, c.status)
+            << "last error " << c.error << " after " << c.entries.size() << " entries";
     }
 }
 
@@ -106,9 +110,9 @@ TEST(Run, AHundredThousandFilesAreCountedAndOrdered) {
         // Months 1 to 12 over 2000 to 2009, delivered out of order.
         int month = 1 + (i * 7) % 12;
         int year = 2000 + (i * 3) % 10;
-        entries.push_back({std::to_string(month) + std::to_string(year) + "-" + std::to_string(i) +
-                               "lg.txt",
-                           0x20});
+        entries.push_back(
+            {std::to_string(month) + std::to_string(year) + "-" + std::to_string(i) + "lg.txt",
+             0x20});
     }
     fake_search(entries);
     release_log_files();
@@ -121,7 +125,8 @@ TEST(Run, AHundredThousandFilesAreCountedAndOrdered) {
     for (LogFileEntry* entry = log_file_list; entry; entry = entry->next, ++walked) {
         if (!entry->next) break;
         const LogFileEntry* next = entry->next;
-        ASSERT_TRUE(entry->year < next->year || (entry->year == next->year && entry->month <= next->month))
+        ASSERT_TRUE(entry->year < next->year ||
+                    (entry->year == next->year && entry->month <= next->month))
             << entry->name << " before " << next->name;
     }
     EXPECT_EQ(walked + 1, 100000u);

@@ -75,12 +75,13 @@ TEST(Sort, ManyRandomEntriesMatchAStableSort) {
                             std::to_string(i) + ".txt");
         }
         Names expected = names;
-        std::stable_sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
-            LogFileEntry x = {}, y = {};
-            read_date_from_name(a.c_str(), &x);
-            read_date_from_name(b.c_str(), &y);
-            return x.year != y.year ? x.year < y.year : x.month < y.month;
-        });
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const std::string& a, const std::string& b) {
+                             LogFileEntry x = {}, y = {};
+                             read_date_from_name(a.c_str(), &x);
+                             read_date_from_name(b.c_str(), &y);
+                             return x.year != y.year ? x.year < y.year : x.month < y.month;
+                         });
         EXPECT_EQ(sorted(names), expected) << size << " entries";
     }
 }

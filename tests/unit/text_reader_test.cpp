@@ -61,16 +61,20 @@ const std::vector<ReaderCase> READER_CASES = {
     {"CR CR LF", "a\r\r\n", {"a\r\n"}},
     {"CR only line ends", "a\rb\rc\r", {"a\rb\rc\r"}},
     {"Ctrl-Z ends the file", "a\r\nb\x1a\r\nc\r\n", {"a\n", "b"}},
-    {"Ctrl-Z first", "\x1a" "abc", {}},
+    {"Ctrl-Z first",
+     "\x1a"
+     "abc",
+     {}},
     {"CR before Ctrl-Z", "a\r\x1a\n", {"a\r"}},
     {"NUL bytes are characters", std::string("a\0b\r\n", 5), {std::string("a\0b\n", 4)}},
     {"empty lines", "\r\n\r\n\n", {"\n", "\n", "\n"}},
-    {"300 characters", LONG_300 + "\r\n",
-     {std::string(259, '7'), std::string(41, '7') + "\n"}},
+    {"300 characters", LONG_300 + "\r\n", {std::string(259, '7'), std::string(41, '7') + "\n"}},
     {"259 characters and a line end", EXACT_259 + "\r\n", {EXACT_259, "\n"}},
-    {"258 characters and a line end", std::string(258, '4') + "\r\n",
+    {"258 characters and a line end",
+     std::string(258, '4') + "\r\n",
      {std::string(258, '4') + "\n"}},
-    {"pieces counted after translation", std::string(258, '3') + "\r\nx",
+    {"pieces counted after translation",
+     std::string(258, '3') + "\r\nx",
      {std::string(258, '3') + "\n", "x"}},
 };
 
@@ -78,7 +82,8 @@ TEST(TextReader, CasesInEveryBlockSize) {
     for (const ReaderCase& c : READER_CASES) {
         for (std::size_t block : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7),
                                   std::size_t(259), std::size_t(4096), std::size_t(1) << 16}) {
-            EXPECT_EQ(read_pieces(c.content, block), c.pieces) << c.title << ", blocks of " << block;
+            EXPECT_EQ(read_pieces(c.content, block), c.pieces)
+                << c.title << ", blocks of " << block;
         }
         EXPECT_EQ(model_pieces(c.content), c.pieces) << c.title << " (model)";
     }
@@ -237,7 +242,8 @@ TEST(TextReader, LinesSkippedAmongPiecesAsTheModel) {
             std::string text_of_piece(piece, raw);
             EXPECT_EQ(holds_nul, text_of_piece.find('\0') != std::string::npos)
                 << "round " << round << ", piece " << got.size();
-            if (text_of_piece.size() >= 2 && text_of_piece.compare(text_of_piece.size() - 2, 2, "\r\n") == 0)
+            if (text_of_piece.size() >= 2 &&
+                text_of_piece.compare(text_of_piece.size() - 2, 2, "\r\n") == 0)
                 text_of_piece.replace(text_of_piece.size() - 2, 2, "\n");
             got.push_back(text_of_piece);
         }
