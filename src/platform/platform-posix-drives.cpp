@@ -284,18 +284,18 @@ namespace win {
 
 void note_missing_folder(const char* folder) {
     posix::ErrnoKept kept;
-    char host[posix::HOST_PATH_CAPACITY];
+    char host_folder[posix::HOST_PATH_CAPACITY];
     struct stat status;
     const char* advice = "set WINEPREFIX to the station's Wine prefix";
-    if (posix::host_path_of(folder, host) != 0) {
+    if (posix::host_path_of(folder, host_folder) != 0) {
         std::fprintf(stderr, "stalvik: no log folder at %s, on no drive of the Wine prefix; %s\n",
                      folder, advice);
         return;
     }
-    if (stat(host, &status) == 0 && S_ISDIR(status.st_mode)) return;
-    std::size_t length = std::strlen(host);
-    if (length > 1 && host[length - 1] == '/') host[length - 1] = '\0';
-    std::fprintf(stderr, "stalvik: no log folder at %s; %s\n", host, advice);
+    if (posix::host.stat(host_folder, &status) == 0 && S_ISDIR(status.st_mode)) return;
+    std::size_t length = std::strlen(host_folder);
+    if (length > 1 && host_folder[length - 1] == '/') host_folder[length - 1] = '\0';
+    std::fprintf(stderr, "stalvik: no log folder at %s; %s\n", host_folder, advice);
 }
 
 }  // namespace win
