@@ -121,8 +121,10 @@ test-package:
 coverage:
 	@tools/coverage
 
+# The arm64 rows need the arm64 part; without it they say they were not run.
 bench:
 	@$(DEPS) bench
+	@$(DEPS) --optional arm64
 	@$(MAKE) build
 	@bench/run build
 
