@@ -43,37 +43,9 @@
 // so every slot still holds the whole record the exact path would put
 // there. The heat index, the last token, is never read: it changes no slot.
 //
-// The temperature, the wind, the gust and the daily rain are compared
-// without converting them, by keys, in the lanes of a vector (stage 5).
-// Why that is exact:
-//  a. A lane takes a token only when its eight bytes, which end with the
-//     token's second decimal, hold the blank before it, and the token is
-//     a minus perhaps, one to five digits, a point and one or two digits.
-//     A token of one decimal is read a byte further on, so that its point
-//     is where a token of two decimals has it, and the blank after it
-//     stands for a second decimal '0'. Any other token goes to the
-//     conversion, which takes it when it is a station decimal (rule 6).
-//  b. Its key is the lane with every byte before the token and the blank
-//     after it made '0', read as one number, the first byte highest. A key
-//     without a minus is then the value written with five digits, a point
-//     and two: of two such keys, the higher is the one of more hundredths,
-//     since their bytes are digits at the same places and the first that
-//     differs decides.
-//  c. The exact path gives the value of h hundredths as h / 100 rounded
-//     once (value_of_hundredths), and "2.5" the same value as "2.50", since
-//     both stand for one number and strtod rounds it once; rounding keeps
-//     order: more hundredths never give a smaller value. So the values
-//     above a bound are those of more hundredths than the most whose value
-//     is not above it (key_to_pass), and those below a bound those of fewer
-//     hundredths than the least whose value is not below it
-//     (key_to_stay_under); both are found by trying hundredths with the
-//     same conversion.
-//  d. A minus ('-', below '0') makes a key lower than every key without
-//     one. The bounds of the maxima are never below 0.0 and the minimum's
-//     floor is 1.0, so a negative value passes none of them; nor does it
-//     pass them by the rules of the extremes.
-//  e. The bounds are made again whenever the slots' values changed
-//     (refresh_vector_bounds), so they are those of the table as it is.
+// The four compared values are compared without converting them, by keys
+// (stage 5); why that is exact is argued in quick_line_stages.h, beside
+// the keys.
 #include "quick_line.h"
 
 #include <cstdint>
@@ -82,7 +54,7 @@
 #include "data_line.h"
 #include "extremes.h"
 #include "observation.h"
-#include "quick_line_stages.h"
+#include "quick_line_instance.h"
 
 static_assert(TEXT_READER_SLACK + 1 >= 64, "the reader's slack holds a vector past the bytes read");
 

@@ -2,7 +2,7 @@
 // no vector instructions: SSE2, where the processor has it.
 #include <cpuid.h>
 
-#include "quick_line_stages.h"
+#include "quick_line_instance.h"
 
 namespace {
 

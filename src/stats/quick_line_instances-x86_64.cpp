@@ -1,7 +1,7 @@
 // The quick path's instances on x86-64: SSE2, which every such processor
 // has, and AVX2 where the processor has it and the bit instructions that
 // come with it (BMI1, BMI2, POPCNT).
-#include "quick_line_stages.h"
+#include "quick_line_instance.h"
 
 namespace {
 

@@ -6,12 +6,14 @@
 // four compared values (as keys, each in a lane of eight bytes, or by
 // conversion); then the offer.
 // What a line must be for the quick path to take it is defined at the top
-// of quick_line.cpp, with the argument for the keys of the lanes; the map
-// of stages, functions and tests is in CONTRIBUTING.md.
+// of quick_line.cpp; the argument for the keys of the lanes is here, with
+// the keys (stage 5); the map of stages, functions and tests is in
+// CONTRIBUTING.md.
 //
 // Each instance's file compiles these functions for its own processor, so
 // they are kept to that file (internal linkage): a copy made for AVX2 must
-// never stand in for another. Types and the state are shared.
+// never stand in for another. The types, the state and the entry points
+// they share are in quick_line_instance.h.
 //
 // Each speed trick says what it saves, as make bench's callgrind rows
 // counted it when the tree was built without it: instructions a data line
@@ -29,11 +31,7 @@
 #include "extremes.h"
 #include "observation.h"
 #include "quick_line.h"
-
-// A mask of one bit a byte, bit i for byte i; a machine word, so that its
-// operations are single instructions on x86-64 and on 32-bit x86 alike.
-using Word = std::size_t;
-constexpr std::size_t WORD_BITS = 8 * sizeof(Word);
+#include "quick_line_instance.h"
 
 // Stage 1: the masks of a line, enough for the longest quick line and its
 // line end.
@@ -51,124 +49,8 @@ struct ByteClasses {
 // before the line.
 constexpr Word BLANK_BEFORE_LINE = 1;
 
-// Stage 4: the tokens the quick path reads, the month's to the yearly
-// rain's, and where each ends: the blank or line end after its last byte.
-constexpr unsigned TOKENS_READ = unsigned(COLUMN_YEARLYRAIN + 1);
-struct ReadEnds {
-    std::size_t month, temperature, windspeed, gustspeed, dailyrain, yearlyrain;
-};
-
-// What a line's ends came to.
-enum EndsFound { ENDS_FOUND, NO_TOKEN, TOO_FEW_TOKENS };
-
-// The ends of a line whose places were found by rank, in its first
-// CACHED_WORDS masks, and its places. Station programs write the same
-// columns line after line, so most lines have their ends where an earlier
-// one had them, up to its yearly rain's, the last one read: `reached`
-// holds the bits up to that end. Saves the ranks of most lines: AVX2 300
-// to 208, SSE2 576 to 296.
-constexpr std::size_t CACHED_WORDS = 128 / WORD_BITS;
-struct LineEnds {
-    Word ends[CACHED_WORDS];
-    Word reached[CACHED_WORDS];
-    ReadEnds places;
-};
-// The last two such lines, the one used last first: some programs write
-// each line in one of two layouts, and a width that changes (the minute's
-// at 10) makes a second one. On the mixed layouts, AVX2 273 to 230 and
-// SSE2 444 to 327; on single blanks 214 to 209 and 301 to 287.
-struct LastLineEnds {
-    LineEnds lines[2];
-    LineEnds* newest;
-    LineEnds* older;
-};
-
-// The last token of a column that was a station decimal of seven bytes
-// at most: the eight bytes that end with it (the blank before it among
-// them), the token alone in the low bytes, and its value. No line holds a
-// NUL, so the lane and the token 0 match none.
+// The bytes of a lane: a compared value's, or the yearly rain's cached.
 constexpr std::size_t LANE_BYTES = 8;
-struct DecimalCache {
-    std::uint64_t lane, token;
-    double value;
-};
-
-// Stage 5, by lanes: the four compared values, one to a lane: the
-// temperature, the wind, the gust and the daily rain.
-constexpr std::size_t VECTOR_VALUES = 4;
-
-// A compared value's key: the eight bytes of its token written with five
-// digits, a point and two (zeros before and a second decimal added), as
-// one number, the first byte highest. The most hundredths a key stands
-// for (a token of seven bytes at most: four digits, a point and two), and
-// two bounds past every key: keys are made of bytes from '-' to '9', so a
-// key and any of these differ by less than 2^63, and the sign of their
-// difference tells which is higher.
-constexpr std::int64_t HIGHEST_HUNDREDTHS = 999999;
-constexpr std::int64_t BELOW_EVERY_KEY = 0;
-constexpr std::int64_t ABOVE_EVERY_KEY = 0x7F7F7F7F7F7F7F7F;
-
-// What the four keys are compared with, lane by lane: a key above `above`,
-// or above `floor` and below `below`, is of a value that changes a slot.
-// Made from the extremes whenever they may have changed
-// (refresh_vector_bounds).
-struct VectorBounds {
-    std::int64_t above[VECTOR_VALUES];
-    std::int64_t floor[VECTOR_VALUES];
-    std::int64_t below[VECTOR_VALUES];
-};
-
-// What the four compared values of a line come to.
-enum ValuesVerdict {
-    CHANGES_NO_SLOT,
-    MAY_CHANGE_A_SLOT,
-    // Read by lanes: one of the tokens is none a lane takes; it is for
-    // the conversion. By conversion: one is no station decimal, and the
-    // line is no quick line.
-    NOT_COMPARED
-};
-
-// A line whose only change is a rise of the yearly rain total: in a wet
-// first half-year most lines raise it, and only the last of a run of them
-// keeps the slot. So the slot takes its compared value at once, which is
-// all the later lines look at, and the whole record of the last such line
-// only when the run of lines ends or another slot is to change. The line
-// stays where the reader holds it until then. AVX2 233 to 208, SSE2 321 to
-// 296.
-struct PendingYearlyRain {
-    char* line;  // null when the slot is whole
-    std::size_t length;
-};
-
-// The state the instances share (quick_line.cpp): the bounds of the lanes
-// and the bounds of the extremes they were made from (NaN before they
-// first were, which equals no value), the ends of the last lines and the
-// yearly rain's last value.
-extern VectorBounds vector_bounds;
-extern ExtremesBounds vector_bounds_made_of;
-extern LastLineEnds last_line_ends;
-extern DecimalCache yearly_rain_cache;
-// Parses the line at `line` by the exact path and offers it to the extremes.
-void offer_line_fully(const char* line);
-// Settles the yearly rain slot from the pending line.
-void settle_pending(PendingYearlyRain* pending);
-
-// One instance's code: what the reader calls, and the stages that differ
-// from one instance to another, for the tests to run on each instance the
-// processor has.
-struct InstanceCode {
-    std::size_t (*offer_quick_line)(char* text, std::size_t waiting);
-    std::size_t (*offer_quick_lines)(char* text, std::size_t waiting);
-    std::size_t (*classify_line)(const char* text, std::size_t waiting, Word* blanks);
-    EndsFound (*ends_by_rank)(const Word* ends, std::size_t masks, ReadEnds* places);
-    ValuesVerdict (*values_in_lanes)(const char* line, const ReadEnds& places,
-                                     const VectorBounds& bounds);
-};
-extern const InstanceCode SSE2_CODE;
-extern const InstanceCode AVX2_CODE;
-// Returns the code of `instance` (QUICK_PATH_SSE2 or QUICK_PATH_AVX2), or
-// null when this build or processor has none.
-const InstanceCode* instance_code(QuickPathInstance instance);
 
 namespace {
 
@@ -480,8 +362,48 @@ inline ValuesVerdict values_by_conversion(const char* line, const Word* blanks,
                                                                              : CHANGES_NO_SLOT;
 }
 
-// Stage 5, by lanes: what makes the keys exact is argued at the top of
-// quick_line.cpp.
+// Stage 5, by lanes: the keys. The temperature, the wind, the gust and the
+// daily rain are compared without converting them, by keys, in the lanes
+// of a vector. Why that is exact:
+//  a. A lane takes a token only when its eight bytes, which end with the
+//     token's second decimal, hold the blank before it, and the token is
+//     a minus perhaps, one to five digits, a point and one or two digits.
+//     A token of one decimal is read a byte further on, so that its point
+//     is where a token of two decimals has it, and the blank after it
+//     stands for a second decimal '0'. Any other token goes to the
+//     conversion, which takes it when it is a station decimal (rule 6).
+//  b. Its key is the lane with every byte before the token and the blank
+//     after it made '0', read as one number, the first byte highest. A key
+//     without a minus is then the value written with five digits, a point
+//     and two: of two such keys, the higher is the one of more hundredths,
+//     since their bytes are digits at the same places and the first that
+//     differs decides.
+//  c. The exact path gives the value of h hundredths as h / 100 rounded
+//     once (value_of_hundredths), and "2.5" the same value as "2.50", since
+//     both stand for one number and strtod rounds it once; rounding keeps
+//     order: more hundredths never give a smaller value. So the values
+//     above a bound are those of more hundredths than the most whose value
+//     is not above it (key_to_pass), and those below a bound those of fewer
+//     hundredths than the least whose value is not below it
+//     (key_to_stay_under); both are found by trying hundredths with the
+//     same conversion.
+//  d. A minus ('-', below '0') makes a key lower than every key without
+//     one. The bounds of the maxima are never below 0.0 and the minimum's
+//     floor is 1.0, so a negative value passes none of them; nor does it
+//     pass them by the rules of the extremes.
+//  e. The bounds are made again whenever the slots' values changed
+//     (refresh_vector_bounds), so they are those of the table as it is.
+
+// A compared value's key: the eight bytes of its token written with five
+// digits, a point and two (zeros before and a second decimal added), as
+// one number, the first byte highest. The most hundredths a key stands
+// for (a token of seven bytes at most: four digits, a point and two), and
+// two bounds past every key: keys are made of bytes from '-' to '9', so a
+// key and any of these differ by less than 2^63, and the sign of their
+// difference tells which is higher.
+constexpr std::int64_t HIGHEST_HUNDREDTHS = 999999;
+constexpr std::int64_t BELOW_EVERY_KEY = 0;
+constexpr std::int64_t ABOVE_EVERY_KEY = 0x7F7F7F7F7F7F7F7F;
 
 // Returns the key of the decimal of `hundredths`, from 0 to
 // HIGHEST_HUNDREDTHS.

@@ -11,7 +11,7 @@
 
 #include <immintrin.h>
 
-#include "quick_line_stages.h"
+#include "quick_line_instance.h"
 #include "vectors_sse2.h"
 
 static_assert(sizeof(Word) == 8, "the AVX2 instance is built for x86-64 alone");

@@ -13,7 +13,7 @@
 
 #include <emmintrin.h>
 
-#include "quick_line_stages.h"
+#include "quick_line_instance.h"
 
 struct Sse2Vectors {
     using Bytes = __m128i;
