@@ -2,8 +2,9 @@
 // (parse_data_line, then update_extremes): for every line the quick path
 // takes, the extremes table ends up the same to the byte as by the exact
 // path. Its one algorithm is in quick_line_stages.h; each instance
-// (quick_line_sse2.cpp, quick_line_avx2.cpp) compiles it over its own
-// vector operations, and every instance takes the same lines, these:
+// (quick_line_NAME.cpp, as quick_path_instances lists them) compiles it
+// over its own vector operations, and every instance takes the same lines,
+// these:
 //
 // A quick line is text waiting in the reader's buffer that is:
 //  1. up to its first control byte (any byte below 0x20 but the tab), 0 to
@@ -80,6 +81,15 @@ std::size_t offer_no_quick_lines(char*, std::size_t) { return 0; }
 std::size_t (*offer_quick_line_in_use)(char*, std::size_t) = offer_no_quick_lines;
 std::size_t (*offer_quick_lines_in_use)(char*, std::size_t) = offer_no_quick_lines;
 
+// The instances this build compiles, in the list's order.
+struct BuiltInstance {
+    QuickPathInstance instance;
+    const InstanceCode* code;
+};
+#define STALVIK_BUILT_INSTANCE(NAME, name) {QUICK_PATH_##NAME, &NAME##_CODE},
+const BuiltInstance BUILT_INSTANCES[] = {STALVIK_EACH_BUILT_INSTANCE(STALVIK_BUILT_INSTANCE)};
+#undef STALVIK_BUILT_INSTANCE
+
 // The best instance, chosen once before the program starts.
 const QuickPathInstance STARTING_INSTANCE = use_quick_path_instance(QUICK_PATH_BEST);
 
@@ -98,21 +108,26 @@ __attribute__((noinline)) void settle_pending(PendingYearlyRain* pending) {
     pending->line = nullptr;
 }
 
+const InstanceCode* instance_code(QuickPathInstance instance) {
+    for (const BuiltInstance& built : BUILT_INSTANCES)
+        if (built.instance == instance) return processor_runs(instance) ? built.code : nullptr;
+    return nullptr;
+}
+
 QuickPathInstance use_quick_path_instance(QuickPathInstance wanted) {
-    // The widest instance asked for that is here, then the next one down.
+    // The instances are in the list's order, the widest first.
     QuickPathInstance chosen = QUICK_PATH_NONE;
     const InstanceCode* code = nullptr;
-    if (wanted == QUICK_PATH_AVX2 || wanted == QUICK_PATH_BEST) {
-        chosen = QUICK_PATH_AVX2;
-        code = instance_code(chosen);
-    }
-    if (!code && wanted != QUICK_PATH_NONE) {
-        chosen = QUICK_PATH_SSE2;
-        code = instance_code(chosen);
+    for (const BuiltInstance& built : BUILT_INSTANCES) {
+        if (wanted != QUICK_PATH_BEST && built.instance < wanted) continue;
+        if (wanted == QUICK_PATH_NONE || !processor_runs(built.instance)) continue;
+        chosen = built.instance;
+        code = built.code;
+        break;
     }
     offer_quick_line_in_use = code ? code->offer_quick_line : offer_no_quick_lines;
     offer_quick_lines_in_use = code ? code->offer_quick_lines : offer_no_quick_lines;
-    return code ? chosen : QUICK_PATH_NONE;
+    return chosen;
 }
 
 std::size_t offer_quick_line(char* text, std::size_t waiting) {

@@ -119,10 +119,16 @@ struct InstanceCode {
     ValuesVerdict (*values_in_lanes)(const char* line, const ReadEnds& places,
                                      const VectorBounds& bounds);
 };
-extern const InstanceCode SSE2_CODE;
-extern const InstanceCode AVX2_CODE;
-// Returns the code of `instance` (QUICK_PATH_SSE2 or QUICK_PATH_AVX2), or
-// null when this build or processor has none.
+// Each instance that this build compiles defines its own, NAME_CODE, in
+// quick_line_NAME.cpp.
+#define STALVIK_DECLARE_INSTANCE_CODE(NAME, name) extern const InstanceCode NAME##_CODE;
+STALVIK_EACH_BUILT_INSTANCE(STALVIK_DECLARE_INSTANCE_CODE)
+#undef STALVIK_DECLARE_INSTANCE_CODE
+// Returns whether the processor runs `instance`, one that this build
+// compiles: each processor's own test, in quick_line_instances-PROCESSOR.cpp.
+bool processor_runs(QuickPathInstance instance);
+// Returns the code of `instance`, or null when this build or processor has
+// none.
 const InstanceCode* instance_code(QuickPathInstance instance);
 
 #endif

@@ -46,10 +46,11 @@ std::size_t first_control(const std::string& line) {
 // The stages of each instance the processor has.
 QUICK_INSTANCE_TEST_SUITE(InstanceStages);
 
+// The stages of `instance`, which the harness has found here.
 const InstanceCode& stages_of(QuickPathInstance instance) {
     const InstanceCode* code = instance_code(instance);
-    EXPECT_NE(code, nullptr);
-    return code ? *code : SSE2_CODE;
+    if (!code) std::abort();
+    return *code;
 }
 
 TEST_P(InstanceStages, ClassifyLine) {
@@ -301,7 +302,8 @@ TEST_P(InstanceStages, TokensCountedByRank) {
 // are its ends up to its yearly rain's: pairs of lines that differ in one
 // token's width or in the blanks around it, before the yearly rain's end
 // or after it.
-TEST(QuickLineStages, KeptLayouts) {
+TEST_P(InstanceStages, KeptLayouts) {
+    const InstanceCode& code = stages_of(GetParam());
     std::mt19937 random(19);
     LineEnds none = {{1}, {1}, {}};
     int same = 0, other = 0;
@@ -324,7 +326,7 @@ TEST(QuickLineStages, KeptLayouts) {
         find_ends(blanks_of(second, second.size()).data(), second.size() / WORD_BITS + 1,
                   second_ends);
         ReadEnds places;
-        ASSERT_EQ(SSE2_CODE.ends_by_rank(first_ends, first.size() / WORD_BITS + 1, &places),
+        ASSERT_EQ(code.ends_by_rank(first_ends, first.size() / WORD_BITS + 1, &places),
                   ENDS_FOUND);
         LineEnds kept;
         remember_ends(first_ends, places, &kept);

@@ -4,8 +4,11 @@
 // with each instance of the quick path the processor runs, over station lines, awkward
 // tokens in every column, random bytes and reads cut at every offset.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -690,16 +693,23 @@ TEST_P(QuickInstance, LinesPastTheKeptMasks) {
 }
 
 // Each instance asked for is the one in use where it is here; else the
-// next one down, and the exact path alone is always here and takes no line.
+// first after it in the list that is, and the exact path alone is always
+// here and takes no line.
 TEST(QuickInstances, EachRequestGivesWhatIsHere) {
-    const bool avx2 = use_quick_path_instance(QUICK_PATH_AVX2) == QUICK_PATH_AVX2;
-    const bool sse2 = use_quick_path_instance(QUICK_PATH_SSE2) == QUICK_PATH_SSE2;
-    const QuickPathInstance widest = avx2   ? QUICK_PATH_AVX2
-                                     : sse2 ? QUICK_PATH_SSE2
-                                            : QUICK_PATH_NONE;
-    EXPECT_EQ(use_quick_path_instance(QUICK_PATH_BEST), widest);
-    if (!avx2) {
-        EXPECT_EQ(use_quick_path_instance(QUICK_PATH_AVX2), widest);
+    std::vector<QuickPathInstance> here;
+    for (const NamedInstance& entry : NAMED_INSTANCES)
+        if (entry.instance != QUICK_PATH_NONE && use_instance_if_here(entry.instance))
+            here.push_back(entry.instance);
+    EXPECT_EQ(use_quick_path_instance(QUICK_PATH_BEST), here.empty() ? QUICK_PATH_NONE : here[0]);
+    for (const NamedInstance& entry : NAMED_INSTANCES) {
+        if (entry.instance == QUICK_PATH_NONE) continue;
+        QuickPathInstance expected = QUICK_PATH_NONE;
+        for (QuickPathInstance instance : here)
+            if (instance >= entry.instance) {
+                expected = instance;
+                break;
+            }
+        EXPECT_EQ(use_quick_path_instance(entry.instance), expected) << entry.name;
     }
     EXPECT_EQ(use_quick_path_instance(QUICK_PATH_NONE), QUICK_PATH_NONE);
     char text[200] = {};
@@ -708,6 +718,43 @@ TEST(QuickInstances, EachRequestGivesWhatIsHere) {
     reset_extremes();
     EXPECT_EQ(offer_quick_line(text, QUICK_LENGTH + 1), 0u);
     EXPECT_EQ(offer_quick_lines(text, QUICK_LENGTH + 1), 0u);
+}
+
+// The list of instances (src/stats/quick_path_instances) against what the
+// build compiles: the tests name its instances in its order, those it
+// gives this build's processor are compiled in and take a quick line where
+// the processor runs them, and no other is here.
+TEST(QuickInstances, TheListIsWhatTheBuildCompiles) {
+    std::istringstream list(STALVIK_INSTANCE_LIST_TEXT);
+    std::string line;
+    std::size_t listed = 0;
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        std::string name, field;
+        fields >> name;
+        bool compiled_here = false;
+        while (fields >> field) compiled_here |= field == STALVIK_INSTANCE_PROCESSOR;
+        ASSERT_LT(listed + 1, std::size(NAMED_INSTANCES)) << name;
+        const NamedInstance& entry = NAMED_INSTANCES[listed++];
+        EXPECT_EQ(entry.name, name);
+        if (!compiled_here) {
+            EXPECT_FALSE(use_instance_if_here(entry.instance)) << name;
+            continue;
+        }
+        if (!use_instance_if_here(entry.instance)) {
+            std::printf("not run: the %s instance's line: this processor has none\n", entry.name);
+            continue;
+        }
+        char text[200] = {};
+        std::memcpy(text, QUICK, QUICK_LENGTH);
+        text[QUICK_LENGTH] = '\n';
+        reset_extremes();
+        EXPECT_EQ(offer_quick_line(text, QUICK_LENGTH + 1), QUICK_LENGTH + 1) << name;
+    }
+    EXPECT_GT(listed, 0u);
+    ASSERT_EQ(listed + 1, std::size(NAMED_INSTANCES));
+    EXPECT_EQ(NAMED_INSTANCES[listed].instance, QUICK_PATH_NONE);
+    use_quick_path_instance(QUICK_PATH_BEST);
 }
 
 namespace {
