@@ -61,8 +61,8 @@ static_assert(TEXT_READER_SLACK + 1 >= 64, "the reader's slack holds a vector pa
 
 VectorBounds vector_bounds;
 // As none: bit 0 is never a line's end.
-LastLineEnds last_line_ends = {
-    {{{1}, {1}, {}}, {{1}, {1}, {}}}, &last_line_ends.lines[0], &last_line_ends.lines[1]};
+KeptLayouts kept_layouts = {
+    {{{1}, {1}, {}}, {{1}, {1}, {}}}, &kept_layouts.layouts[0], &kept_layouts.layouts[1]};
 DecimalCache yearly_rain_cache = {0, 0, 0.0};
 
 ExtremesBounds vector_bounds_made_of = {__builtin_nan(""), __builtin_nan(""), __builtin_nan(""),
@@ -84,9 +84,9 @@ std::size_t (*offer_quick_lines_in_use)(char*, std::size_t) = offer_no_quick_lin
 // The instances this build compiles, in the list's order.
 struct BuiltInstance {
     QuickPathInstance instance;
-    const InstanceCode* code;
+    const InstanceEntryPoints* entry_points;
 };
-#define STALVIK_BUILT_INSTANCE(NAME, name) {QUICK_PATH_##NAME, &NAME##_CODE},
+#define STALVIK_BUILT_INSTANCE(NAME, name) {QUICK_PATH_##NAME, &NAME##_ENTRY_POINTS},
 const BuiltInstance BUILT_INSTANCES[] = {STALVIK_EACH_BUILT_INSTANCE(STALVIK_BUILT_INSTANCE)};
 #undef STALVIK_BUILT_INSTANCE
 
@@ -108,25 +108,27 @@ __attribute__((noinline)) void settle_pending(PendingYearlyRain* pending) {
     pending->line = nullptr;
 }
 
-const InstanceCode* instance_code(QuickPathInstance instance) {
+const InstanceEntryPoints* instance_entry_points(QuickPathInstance instance) {
     for (const BuiltInstance& built : BUILT_INSTANCES)
-        if (built.instance == instance) return processor_runs(instance) ? built.code : nullptr;
+        if (built.instance == instance)
+            return processor_runs(instance) ? built.entry_points : nullptr;
     return nullptr;
 }
 
 QuickPathInstance use_quick_path_instance(QuickPathInstance wanted) {
     // The instances are in the list's order, the widest first.
     QuickPathInstance chosen = QUICK_PATH_NONE;
-    const InstanceCode* code = nullptr;
+    const InstanceEntryPoints* entry_points = nullptr;
     for (const BuiltInstance& built : BUILT_INSTANCES) {
         if (wanted != QUICK_PATH_BEST && built.instance < wanted) continue;
         if (wanted == QUICK_PATH_NONE || !processor_runs(built.instance)) continue;
         chosen = built.instance;
-        code = built.code;
+        entry_points = built.entry_points;
         break;
     }
-    offer_quick_line_in_use = code ? code->offer_quick_line : offer_no_quick_lines;
-    offer_quick_lines_in_use = code ? code->offer_quick_lines : offer_no_quick_lines;
+    offer_quick_line_in_use = entry_points ? entry_points->offer_quick_line : offer_no_quick_lines;
+    offer_quick_lines_in_use =
+        entry_points ? entry_points->offer_quick_lines : offer_no_quick_lines;
     return chosen;
 }
 

@@ -19,35 +19,36 @@ using Word = std::size_t;
 constexpr std::size_t WORD_BITS = 8 * sizeof(Word);
 
 // Stage 4: the tokens the quick path reads, the month's to the yearly
-// rain's, and where each ends: the blank or line end after its last byte.
+// rain's, and their places: where each ends, the blank or line end after
+// its last byte.
 constexpr unsigned TOKENS_READ = unsigned(COLUMN_YEARLYRAIN + 1);
-struct ReadEnds {
+struct TokenPlaces {
     std::size_t month, temperature, windspeed, gustspeed, dailyrain, yearlyrain;
 };
 
 // What a line's ends came to.
 enum EndsFound { ENDS_FOUND, NO_TOKEN, TOO_FEW_TOKENS };
 
-// The ends of a line whose places were found by rank, in its first
-// CACHED_WORDS masks, and its places. Station programs write the same
+// A kept layout: the token ends of a line whose places were found by
+// rank, in its first CACHED_WORDS masks, and its places. Station programs write the same
 // columns line after line, so most lines have their ends where an earlier
 // one had them, up to its yearly rain's, the last one read: `reached`
 // holds the bits up to that end. Saves the ranks of most lines: AVX2 300
 // to 208, SSE2 576 to 296.
 constexpr std::size_t CACHED_WORDS = 128 / WORD_BITS;
-struct LineEnds {
+struct KeptLayout {
     Word ends[CACHED_WORDS];
     Word reached[CACHED_WORDS];
-    ReadEnds places;
+    TokenPlaces places;
 };
-// The last two such lines, the one used last first: some programs write
+// The last two layouts kept, the one used last first: some programs write
 // each line in one of two layouts, and a width that changes (the minute's
 // at 10) makes a second one. On the mixed layouts, AVX2 273 to 230 and
 // SSE2 444 to 327; on single blanks 214 to 209 and 301 to 287.
-struct LastLineEnds {
-    LineEnds lines[2];
-    LineEnds* newest;
-    LineEnds* older;
+struct KeptLayouts {
+    KeptLayout layouts[2];
+    KeptLayout* newest;
+    KeptLayout* older;
 };
 
 // The last token of a column that was a station decimal of seven bytes
@@ -78,9 +79,11 @@ enum ValuesVerdict {
     CHANGES_NO_SLOT,
     MAY_CHANGE_A_SLOT,
     // Read by lanes: one of the tokens is none a lane takes; it is for
-    // the conversion. By conversion: one is no station decimal, and the
-    // line is no quick line.
-    NOT_COMPARED
+    // the conversion.
+    NOT_IN_LANES,
+    // By conversion: one is no station decimal, and the line is no quick
+    // line.
+    NOT_STATION_DECIMALS
 };
 
 // A line whose only change is a rise of the yearly rain total: in a wet
@@ -97,38 +100,40 @@ struct PendingYearlyRain {
 
 // The state the instances share (quick_line.cpp): the bounds of the lanes
 // and the bounds of the extremes they were made from (NaN before they
-// first were, which equals no value), the ends of the last lines and the
+// first were, which equals no value), the layouts kept and the
 // yearly rain's last value.
 extern VectorBounds vector_bounds;
 extern ExtremesBounds vector_bounds_made_of;
-extern LastLineEnds last_line_ends;
+extern KeptLayouts kept_layouts;
 extern DecimalCache yearly_rain_cache;
 // Parses the line at `line` by the exact path and offers it to the extremes.
 void offer_line_fully(const char* line);
 // Settles the yearly rain slot from the pending line.
 void settle_pending(PendingYearlyRain* pending);
 
-// One instance's code: what the reader calls, and the stages that differ
+// One instance's entry points: what the reader calls, and the stages that differ
 // from one instance to another, for the tests to run on each instance the
 // processor has.
-struct InstanceCode {
+struct InstanceEntryPoints {
     std::size_t (*offer_quick_line)(char* text, std::size_t waiting);
     std::size_t (*offer_quick_lines)(char* text, std::size_t waiting);
     std::size_t (*classify_line)(const char* text, std::size_t waiting, Word* blanks);
-    EndsFound (*ends_by_rank)(const Word* ends, std::size_t masks, ReadEnds* places);
-    ValuesVerdict (*values_in_lanes)(const char* line, const ReadEnds& places,
+    EndsFound (*ends_by_rank)(const Word* ends, std::size_t masks, TokenPlaces* places);
+    ValuesVerdict (*values_in_lanes)(const char* line, const TokenPlaces& places,
                                      const VectorBounds& bounds);
 };
-// Each instance that this build compiles defines its own, NAME_CODE, in
+// Each instance that this build compiles defines its own, NAME_ENTRY_POINTS,
+// in
 // quick_line_NAME.cpp.
-#define STALVIK_DECLARE_INSTANCE_CODE(NAME, name) extern const InstanceCode NAME##_CODE;
-STALVIK_EACH_BUILT_INSTANCE(STALVIK_DECLARE_INSTANCE_CODE)
-#undef STALVIK_DECLARE_INSTANCE_CODE
+#define STALVIK_DECLARE_ENTRY_POINTS(NAME, name) \
+    extern const InstanceEntryPoints NAME##_ENTRY_POINTS;
+STALVIK_EACH_BUILT_INSTANCE(STALVIK_DECLARE_ENTRY_POINTS)
+#undef STALVIK_DECLARE_ENTRY_POINTS
 // Returns whether the processor runs `instance`, one that this build
 // compiles: each processor's own test, in quick_line_instances-PROCESSOR.cpp.
 bool processor_runs(QuickPathInstance instance);
-// Returns the code of `instance`, or null when this build or processor has
+// Returns the entry points of `instance`, or null when this build or processor has
 // none.
-const InstanceCode* instance_code(QuickPathInstance instance);
+const InstanceEntryPoints* instance_entry_points(QuickPathInstance instance);
 
 #endif

@@ -2,7 +2,7 @@
 // vector operations that each instance supplies (vectors_sse2.h,
 // vectors_avx2.h): a line classified into masks of its blanks, its line
 // end, the ends of its tokens, the places of the tokens read (as one of the
-// last lines had them, or by rank), the month and the yearly rain, and the
+// last lines had them, a kept layout, or by rank), the month and the yearly rain, and the
 // four compared values (as keys, each in a lane of eight bytes, or by
 // conversion); then the offer.
 // What a line must be for the quick path to take it is defined at the top
@@ -73,7 +73,7 @@ inline ByteClasses classify_bytes(const char* at) {
     const std::uint32_t blanks = V::byte_bits(
         V::either(V::same(bytes, V::every_byte(' ')), V::same(bytes, V::every_byte('\t'))));
     const std::uint32_t up_to_space =
-        V::byte_bits(V::same(V::lower(bytes, V::every_byte(' ')), bytes));
+        V::byte_bits(V::same(V::min_bytes(bytes, V::every_byte(' ')), bytes));
     return {blanks, up_to_space ^ blanks};
 }
 
@@ -126,7 +126,7 @@ inline std::size_t classify_line(const char* text, std::size_t waiting, Word* bl
 // CR and then LF, as two bytes read into one number on x86.
 constexpr std::uint16_t CR_LF = '\r' | '\n' << 8;
 
-inline std::size_t with_line_end(const char* text, std::size_t length, std::size_t waiting) {
+inline std::size_t bytes_with_line_end(const char* text, std::size_t length, std::size_t waiting) {
     if (length >= waiting || length > LONGEST_QUICK_LINE) return 0;
     // Station files end their lines with CR LF: both bytes in one test,
     // AVX2 215 to 208, SSE2 300 to 296.
@@ -177,7 +177,7 @@ inline bool moves_columns(const char* text, Word blanks) {
 
 // Returns whether the ends `ends` of a line are those of `line` up to its
 // yearly rain's end; then the places are its places.
-inline bool ends_as_in(const Word* ends, const LineEnds& line) {
+inline bool ends_as_in(const Word* ends, const KeptLayout& line) {
     Word differ = 0;
     for (std::size_t word = 0; word < CACHED_WORDS; ++word)
         differ |= (ends[word] ^ line.ends[word]) & line.reached[word];
@@ -187,7 +187,7 @@ inline bool ends_as_in(const Word* ends, const LineEnds& line) {
 // Makes `line` the ends `ends` of a line and its places `places`. A line
 // whose yearly rain ends past the cached masks is kept as none: bit 0 of
 // a line's ends is never set, since a blank stands before the line.
-inline void remember_ends(const Word* ends, const ReadEnds& places, LineEnds* line) {
+inline void keep_layout(const Word* ends, const TokenPlaces& places, KeptLayout* line) {
     line->places = places;
     for (std::size_t word = 0; word < CACHED_WORDS; ++word) {
         const std::size_t first = word * WORD_BITS;
@@ -220,7 +220,7 @@ static_assert(COLUMN_YEARLYRAIN < WORD_BITS, "the ranks of the ends read fit a m
 // of the masks before; a mask holds at most half a word of ends, so that
 // shift is by less than a word.
 template <typename V>
-inline EndsFound ends_by_rank(const Word* ends, std::size_t masks, ReadEnds* places) {
+inline EndsFound ends_by_rank(const Word* ends, std::size_t masks, TokenPlaces* places) {
     std::size_t found[ENDS_READ_COUNT];
     unsigned taken = 0;
     Word wanted = ENDS_READ, any = 0;
@@ -347,16 +347,16 @@ inline bool cached_decimal_before(DecimalCache* cache, const char* line, const W
 
 // Stage 5, by conversion: for a line with a compared token that no lane
 // takes. Returns MAY_CHANGE_A_SLOT or CHANGES_NO_SLOT by the rules of the
-// extremes, or NOT_COMPARED when a token is no station decimal.
+// extremes, or NOT_STATION_DECIMALS when a token is no station decimal.
 inline ValuesVerdict values_by_conversion(const char* line, const Word* blanks,
-                                          const ReadEnds& places) {
+                                          const TokenPlaces& places) {
     const std::size_t ends[VECTOR_VALUES] = {places.temperature, places.windspeed, places.gustspeed,
                                              places.dailyrain};
     double values[VECTOR_VALUES];
     for (std::size_t value = 0; value < VECTOR_VALUES; ++value) {
         const std::size_t end = ends[value];
         if (!token_station_decimal(line + token_start(blanks, end), line + end, &values[value]))
-            return NOT_COMPARED;
+            return NOT_STATION_DECIMALS;
     }
     return could_change_extremes(values[0], values[1], values[2], values[3]) ? MAY_CHANGE_A_SLOT
                                                                              : CHANGES_NO_SLOT;
@@ -469,8 +469,8 @@ inline VectorBounds make_vector_bounds(const ExtremesBounds& bounds) {
 // half is four bytes as a number, byte 0 the lowest.
 constexpr std::uint32_t every_byte_of_half(unsigned char byte) { return 0x01010101u * byte; }
 struct alignas(16) HalfConstants {
-    std::uint32_t bases[4], limits[4], lowest[4], highest[4], ones[4], all_bits[4], zeros[4],
-        nines[4], spaces[4], minus_signs[4], lowest_zero[4];
+    std::uint32_t bases[4], limits[4], lowest[4], highest[4], ones[4], all_bits[4], zero_digits[4],
+        digit_limits[4], spaces[4], minus_signs[4], lowest_zero[4];
 };
 // In place around the point, byte 3 to 0: a digit, the point, two digits
 // (each byte, less its base, at most its limit).
@@ -503,7 +503,7 @@ inline const HalfConstants* half_constants_in_memory() {
 }
 
 // Returns the verdict on the four values that end at `places` in `line`,
-// read as keys and compared with `bounds`: NOT_COMPARED when a token is
+// read as keys and compared with `bounds`: NOT_IN_LANES when a token is
 // none a key takes (a minus perhaps, one to five digits, a point and one
 // or two digits, with the blank before it in its eight bytes). The tokens
 // are a quick line's, which hold no byte up to ' ': those are blanks or
@@ -533,7 +533,7 @@ inline const HalfConstants* half_constants_in_memory() {
 //  - The key: the bytes below the stop, '0' above it and for the blank
 //    after the token: "00024.50", key_of_hundredths(2450).
 template <typename V>
-inline ValuesVerdict values_in_lanes(const char* line, const ReadEnds& places,
+inline ValuesVerdict values_in_lanes(const char* line, const TokenPlaces& places,
                                      const VectorBounds& bounds) {
     using H = typename V::Halves;
     using Bytes = typename H::Bytes;
@@ -550,45 +550,45 @@ inline ValuesVerdict values_in_lanes(const char* line, const ReadEnds& places,
 
     // Around the point.
     const Bytes offsets = H::minus_bytes(around_point, H::aligned(constants->bases));
-    const Bytes in_place = H::same(H::lower(offsets, H::aligned(constants->limits)), offsets);
+    const Bytes in_place = H::same(H::min_bytes(offsets, H::aligned(constants->limits)), offsets);
     const Bytes blank_after =
-        H::both(H::same(H::lower(around_point, H::aligned(constants->spaces)), around_point),
+        H::both(H::same(H::min_bytes(around_point, H::aligned(constants->spaces)), around_point),
                 H::aligned(constants->lowest));
     const Bytes around_wrong =
         H::but_not(H::aligned(constants->all_bits), H::either(in_place, blank_after));
 
     // The lead: `run` its digits and minus signs but the highest byte,
     // and one more than that carries through them to the stop's lowest bit.
-    const Bytes lead_offsets = H::minus_bytes(lead, H::aligned(constants->zeros));
+    const Bytes lead_offsets = H::minus_bytes(lead, H::aligned(constants->zero_digits));
     const Bytes digits =
-        H::same(H::lower(lead_offsets, H::aligned(constants->nines)), lead_offsets);
+        H::same(H::min_bytes(lead_offsets, H::aligned(constants->digit_limits)), lead_offsets);
     const Bytes minus = H::same(lead, H::aligned(constants->minus_signs));
-    const Bytes blanks = H::same(H::lower(lead, H::aligned(constants->spaces)), lead);
+    const Bytes blanks = H::same(H::min_bytes(lead, H::aligned(constants->spaces)), lead);
     const Bytes run = H::but_not(H::either(digits, minus), H::aligned(constants->highest));
-    const Bytes carried = H::quads_plus(run, H::aligned(constants->ones));
+    const Bytes carried = H::add_32s(run, H::aligned(constants->ones));
     const Bytes stop = H::but_not(carried, run);
     const Bytes token = H::but_not(run, carried);
     const Bytes lead_wrong = H::either(H::lowest_bits_up(H::but_not(stop, blanks)),
-                                       H::both(minus, H::quads_down(token)));
-    if (H::byte_bits(H::either(around_wrong, lead_wrong))) return NOT_COMPARED;
+                                       H::both(minus, H::shift_32s_down_a_byte(token)));
+    if (H::byte_bits(H::either(around_wrong, lead_wrong))) return NOT_IN_LANES;
 
     // The keys, two to a vector.
-    const Bytes low_keys = H::higher(around_point, H::aligned(constants->lowest_zero));
+    const Bytes low_keys = H::max_bytes(around_point, H::aligned(constants->lowest_zero));
     const Bytes high_keys =
-        H::either(H::both(lead, token), H::but_not(H::aligned(constants->zeros), token));
+        H::either(H::both(lead, token), H::but_not(H::aligned(constants->zero_digits), token));
     Bytes changing = H::none();
     for (std::size_t pair = 0; pair < VECTOR_VALUES / 2; ++pair) {
         const Bytes keys = H::joined(low_keys, high_keys, pair);
         const std::int64_t* above = bounds.above + 2 * pair;
         changing = H::either(changing,
-                             H::lanes_minus(H::load(reinterpret_cast<const char*>(above)), keys));
+                             H::subtract_64s(H::load(reinterpret_cast<const char*>(above)), keys));
         // Only the temperature, value 0, has a minimum: AVX2 213 to 208,
         // SSE2 304 to 296.
         if (pair == 0) {
             const Bytes over_floor =
-                H::lanes_minus(H::load(reinterpret_cast<const char*>(bounds.floor)), keys);
+                H::subtract_64s(H::load(reinterpret_cast<const char*>(bounds.floor)), keys);
             const Bytes under_below =
-                H::lanes_minus(keys, H::load(reinterpret_cast<const char*>(bounds.below)));
+                H::subtract_64s(keys, H::load(reinterpret_cast<const char*>(bounds.below)));
             changing = H::either(changing, H::both(over_floor, under_below));
         }
     }
@@ -637,22 +637,21 @@ inline void offer_quick_values(char* text, std::size_t length, ValuesVerdict ver
 
 // Returns ENDS_FOUND after pointing `places` at the places of the tokens
 // read of a line whose `masks` masks of ends are at `ends`: those of one
-// of the last two lines whose places were found by rank, or found by rank
-// in `found` and kept in place of the older; else what ends_by_rank
-// returns.
+// of the two kept layouts, or found by rank in `found` and kept in place
+// of the older; else what ends_by_rank returns.
 template <typename V>
-inline EndsFound places_of_tokens(const Word* ends, std::size_t masks, ReadEnds* found,
-                                  const ReadEnds** places) {
-    LineEnds* newest = last_line_ends.newest;
+inline EndsFound places_of_tokens(const Word* ends, std::size_t masks, TokenPlaces* found,
+                                  const TokenPlaces** places) {
+    KeptLayout* newest = kept_layouts.newest;
     *places = &newest->places;
     if (ends_as_in(ends, *newest)) return ENDS_FOUND;
-    LineEnds* older = last_line_ends.older;
-    last_line_ends.newest = older;
-    last_line_ends.older = newest;
+    KeptLayout* older = kept_layouts.older;
+    kept_layouts.newest = older;
+    kept_layouts.older = newest;
     *places = &older->places;
     if (ends_as_in(ends, *older)) return ENDS_FOUND;
     const EndsFound result = ends_by_rank<V>(ends, masks, found);
-    if (result == ENDS_FOUND) remember_ends(ends, *found, older);
+    if (result == ENDS_FOUND) keep_layout(ends, *found, older);
     return result;
 }
 
@@ -666,18 +665,18 @@ __attribute__((always_inline)) inline std::size_t take_quick_line(char* text, st
     // Stages 1 and 2: rule 1.
     Word blanks[LINE_MASKS];
     const std::size_t length = classify_line<V>(text, waiting, blanks);
-    const std::size_t raw = with_line_end(text, length, waiting);
-    if (raw == 0) return 0;
+    const std::size_t line_bytes = bytes_with_line_end(text, length, waiting);
+    if (line_bytes == 0) return 0;
 
     // Stages 3 and 4: rules 2 and 3. A line without a token is the record
     // of zeros, which changes no slot: nothing to convert, nothing to offer.
     const std::size_t masks = length / WORD_BITS + 1;
     Word ends[LINE_MASKS > CACHED_WORDS ? LINE_MASKS : CACHED_WORDS];
     find_ends(blanks, masks, ends);
-    ReadEnds found;
-    const ReadEnds* places;
+    TokenPlaces found;
+    const TokenPlaces* places;
     switch (places_of_tokens<V>(ends, masks, &found, &places)) {
-    case NO_TOKEN: return raw;
+    case NO_TOKEN: return line_bytes;
     case TOO_FEW_TOKENS: return 0;
     case ENDS_FOUND: break;
     }
@@ -691,12 +690,12 @@ __attribute__((always_inline)) inline std::size_t take_quick_line(char* text, st
         !cached_decimal_before(&yearly_rain_cache, text, blanks, places->yearlyrain, &yearlyrain))
         return 0;
     ValuesVerdict verdict = values_in_lanes<V>(text, *places, vector_bounds);
-    if (verdict == NOT_COMPARED) verdict = values_by_conversion(text, blanks, *places);
-    if (verdict == NOT_COMPARED) return 0;
+    if (verdict == NOT_IN_LANES) verdict = values_by_conversion(text, blanks, *places);
+    if (verdict == NOT_STATION_DECIMALS) return 0;
 
     // Stage 6.
     offer_quick_values<V>(text, length, verdict, yearlyrain, pending);
-    return raw;
+    return line_bytes;
 }
 
 // The quick lines from `text` on, one after another, up to the first that
@@ -708,9 +707,9 @@ inline std::size_t offer_quick_lines_by(char* text, std::size_t waiting) {
     std::size_t taken = 0;
     refresh_vector_bounds<V>();
     for (;;) {
-        std::size_t raw = take_quick_line<V>(text + taken, waiting - taken, &pending);
-        taken += raw;
-        if (raw == 0 || just_one) break;
+        std::size_t line_bytes = take_quick_line<V>(text + taken, waiting - taken, &pending);
+        taken += line_bytes;
+        if (line_bytes == 0 || just_one) break;
     }
     if (pending.line) settle_pending(&pending);
     return taken;
@@ -718,7 +717,7 @@ inline std::size_t offer_quick_lines_by(char* text, std::size_t waiting) {
 
 // The code of the instance of `V`.
 template <typename V>
-constexpr InstanceCode code_of() {
+constexpr InstanceEntryPoints entry_points_of() {
     return {offer_quick_lines_by<V, true>, offer_quick_lines_by<V, false>, classify_line<V>,
             ends_by_rank<V>, values_in_lanes<V>};
 }

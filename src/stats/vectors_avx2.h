@@ -30,7 +30,7 @@ struct Avx2Vectors {
 
     // As in Sse2Vectors.
     static Bytes same(Bytes a, Bytes b) { return _mm256_cmpeq_epi8(a, b); }
-    static Bytes lower(Bytes a, Bytes b) { return _mm256_min_epu8(a, b); }
+    static Bytes min_bytes(Bytes a, Bytes b) { return _mm256_min_epu8(a, b); }
     static Bytes either(Bytes a, Bytes b) { return _mm256_or_si256(a, b); }
     static Bytes but_not(Bytes a, Bytes b) { return _mm256_andnot_si256(b, a); }
     static std::uint32_t byte_bits(Bytes a) { return std::uint32_t(_mm256_movemask_epi8(a)); }
