@@ -38,9 +38,9 @@
 constexpr std::size_t LINE_MASKS = (LONGEST_QUICK_LINE + WORD_BITS) / WORD_BITS;
 constexpr std::size_t LINE_BYTES = LINE_MASKS * WORD_BITS;
 
-// The classes of one vector of bytes, bit i for byte i: blanks (' ' and
-// '\t') and control bytes (below 0x20 but '\t': LF, CR, NUL, Ctrl-Z and
-// the rest).
+// The classes of one vector of bytes, bit i for byte i: blanks (is_blank)
+// and control bytes (below 0x20 but the tab: LF, CR, NUL, Ctrl-Z and the
+// rest).
 struct ByteClasses {
     std::uint32_t blanks, controls;
 };
@@ -70,10 +70,10 @@ inline unsigned lowest_place(Bits bits) {
 template <typename V>
 inline ByteClasses classify_bytes(const char* at) {
     const typename V::Bytes bytes = V::load(at);
-    const std::uint32_t blanks = V::byte_bits(
-        V::either(V::same(bytes, V::every_byte(' ')), V::same(bytes, V::every_byte('\t'))));
+    const std::uint32_t blanks = V::byte_bits(V::either(V::same(bytes, V::every_byte(BLANK_SPACE)),
+                                                        V::same(bytes, V::every_byte(BLANK_TAB))));
     const std::uint32_t up_to_space =
-        V::byte_bits(V::same(V::min_bytes(bytes, V::every_byte(' ')), bytes));
+        V::byte_bits(V::same(V::min_bytes(bytes, V::every_byte(BLANK_SPACE)), bytes));
     return {blanks, up_to_space ^ blanks};
 }
 
@@ -170,7 +170,7 @@ inline void find_ends(const Word* blanks, std::size_t masks, Word* ends) {
 // leading space only, so each column is then read from the token before
 // its own.
 inline bool moves_columns(const char* text, Word blanks) {
-    return (blanks & 1) && (text[0] == '\t' || (blanks & 2));
+    return (blanks & 1) && (text[0] == BLANK_TAB || (blanks & 2));
 }
 
 // Stage 4: the places of the tokens read.
@@ -241,7 +241,6 @@ inline EndsFound ends_by_rank(const Word* ends, std::size_t masks, TokenPlaces* 
 // Stage 5: the month and the yearly rain.
 
 inline unsigned digit_of(char c) { return unsigned(static_cast<unsigned char>(c)) - '0'; }
-inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // Returns true after reading into `month` the token that ends at `end` in
 // `line` when it is one or two digits. Tokens before it stand in the line.
