@@ -16,6 +16,10 @@
 
 static_assert(sizeof(Word) == 8, "the AVX2 instance is built for x86-64 alone");
 
+// Kept to the file that includes it (internal linkage), as the algorithm
+// is: a copy compiled for other instructions must never stand in for it.
+namespace {
+
 struct Avx2Vectors {
     using Bytes = __m256i;
     static constexpr std::size_t BYTES = 32;
@@ -41,5 +45,7 @@ struct Avx2Vectors {
         return _pdep_u64(ranks, bits);
     }
 };
+
+}  // namespace
 
 #endif

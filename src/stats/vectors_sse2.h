@@ -15,6 +15,10 @@
 
 #include "quick_line_instance.h"
 
+// Kept to the file that includes it (internal linkage), as the algorithm
+// is: a copy compiled for other instructions must never stand in for it.
+namespace {
+
 struct Sse2Vectors {
     using Bytes = __m128i;
     static constexpr std::size_t BYTES = 16;
@@ -104,5 +108,7 @@ struct Sse2Vectors {
         return deposited;
     }
 };
+
+}  // namespace
 
 #endif
