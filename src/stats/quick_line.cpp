@@ -65,9 +65,6 @@ KeptLayouts kept_layouts = {
     {{{1}, {1}, {}}, {{1}, {1}, {}}}, &kept_layouts.layouts[0], &kept_layouts.layouts[1]};
 DecimalCache yearly_rain_cache = {0, 0, 0.0};
 
-ExtremesBounds vector_bounds_made_of = {__builtin_nan(""), __builtin_nan(""), __builtin_nan(""),
-                                        __builtin_nan(""), __builtin_nan("")};
-
 namespace {
 
 // No instance: every line goes by the exact path.

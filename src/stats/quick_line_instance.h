@@ -14,7 +14,7 @@
 #include "quick_line.h"
 
 // A mask of one bit a byte, bit i for byte i; a machine word, so that its
-// operations are single instructions on x86-64 and on 32-bit x86 alike.
+// operations are single instructions on 64-bit and 32-bit processors alike.
 using Word = std::size_t;
 constexpr std::size_t WORD_BITS = 8 * sizeof(Word);
 
@@ -98,12 +98,9 @@ struct PendingYearlyRain {
     std::size_t length;
 };
 
-// The state the instances share (quick_line.cpp): the bounds of the lanes
-// and the bounds of the extremes they were made from (NaN before they
-// first were, which equals no value), the layouts kept and the
-// yearly rain's last value.
+// The state the instances share (quick_line.cpp): the bounds of the lanes,
+// the layouts kept and the yearly rain's last value.
 extern VectorBounds vector_bounds;
-extern ExtremesBounds vector_bounds_made_of;
 extern KeptLayouts kept_layouts;
 extern DecimalCache yearly_rain_cache;
 // Parses the line at `line` by the exact path and offers it to the extremes.

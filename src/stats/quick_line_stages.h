@@ -123,7 +123,8 @@ inline std::size_t classify_line(const char* text, std::size_t waiting, Word* bl
 // with its line end, or 0 when it is too long, or its control byte is not
 // an LF or the CR of a CR LF, both within the `waiting` bytes read. The
 // byte after the control byte is readable, waiting or not.
-// CR and then LF, as two bytes read into one number on x86.
+// CR and then LF, as two bytes read into one number on a little-endian
+// processor (every one the quick path is built for).
 constexpr std::uint16_t CR_LF = '\r' | '\n' << 8;
 
 inline std::size_t bytes_with_line_end(const char* text, std::size_t length, std::size_t waiting) {
@@ -594,27 +595,13 @@ inline ValuesVerdict values_in_lanes(const char* line, const TokenPlaces& places
     return H::lane_signs(changing) ? MAY_CHANGE_A_SLOT : CHANGES_NO_SLOT;
 }
 
-// Returns whether `a` and `b` hold the same bits.
-inline bool same_bits(const ExtremesBounds& a, const ExtremesBounds& b) {
-    std::uint64_t a_bits[sizeof a / 8], b_bits[sizeof b / 8];
-    std::memcpy(a_bits, &a, sizeof a);
-    std::memcpy(b_bits, &b, sizeof b);
-    std::uint64_t differ = 0;
-    for (std::size_t word = 0; word < sizeof a / 8; ++word) differ |= a_bits[word] ^ b_bits[word];
-    return differ == 0;
-}
-
-// Makes `vector_bounds` from the extremes, unless they are as they were
-// (AVX2 209 to 208, SSE2 297 to 296). Each instance makes them itself, all
-// of it in one function of its own: on 32-bit x86 its doubles are rounded
+// Makes `vector_bounds` from the extremes. Each instance makes them
+// itself, all of it in one function of its own: on 32-bit x86 its doubles are rounded
 // once, as the bounds' argument needs, where the x87 of the rest of the
 // program keeps more bits.
 template <typename V>
 __attribute__((flatten)) void refresh_vector_bounds() {
-    const ExtremesBounds bounds = extremes_bounds();
-    if (same_bits(bounds, vector_bounds_made_of)) return;
-    vector_bounds_made_of = bounds;
-    vector_bounds = make_vector_bounds(bounds);
+    vector_bounds = make_vector_bounds(extremes_bounds());
 }
 
 // Stage 6: the offer of a quick line of `length` characters at `text`,
