@@ -787,11 +787,86 @@ std::vector<std::size_t> taken_line_by_line(const std::string& content) {
     return taken;
 }
 
+// Whether `token` is a station decimal: a minus perhaps, one to six
+// digits, a point and one or two digits.
+bool station_decimal(const std::string& token) {
+    std::size_t at = token[0] == '-' ? 1 : 0;
+    const std::size_t point = token.find('.');
+    if (point == std::string::npos || point <= at || point - at > 6) return false;
+    const std::size_t decimals = token.size() - point - 1;
+    if (decimals < 1 || decimals > 2) return false;
+    for (std::size_t i = at; i < token.size(); ++i)
+        if (i != point && (token[i] < '0' || token[i] > '9')) return false;
+    return true;
+}
+
+// The definition of a quick line at the top of quick_line.cpp, written
+// plainly: the bytes that the line at `at` of `content` takes, its line
+// end with it, when it is one, else 0.
+std::size_t bytes_of_quick_line(const std::string& content, std::size_t at) {
+    // Rule 1.
+    std::size_t end = at;
+    while (end < content.size() &&
+           (static_cast<unsigned char>(content[end]) >= 0x20 || content[end] == '\t'))
+        ++end;
+    if (end >= content.size() || end - at > LONGEST_QUICK_LINE) return 0;
+    std::size_t line_bytes = 0;
+    if (content[end] == '\n') line_bytes = end - at + 1;
+    if (content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n')
+        line_bytes = end - at + 2;
+    if (!line_bytes) return 0;
+    // Rule 2: a line without a token is taken; one with a second leading
+    // blank or a leading tab is not.
+    const std::string line = content.substr(at, end - at);
+    std::vector<std::string> tokens;
+    for (std::size_t i = 0; i < line.size();) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        tokens.push_back(line.substr(start, i - start));
+    }
+    if (tokens.empty()) return line_bytes;
+    const std::size_t first = line[0] == ' ' ? 1 : 0;
+    if (line[first] == ' ' || line[first] == '\t') return 0;
+    // Rules 3 to 6.
+    if (tokens.size() < COLUMN_YEARLYRAIN + 1) return 0;
+    const std::string& month = tokens[COLUMN_MONTH];
+    if (month.size() > 2 || month.find_first_not_of("0123456789") != std::string::npos) return 0;
+    if (std::stoi(month) <= int(LAST_MONTH_WITH_YEARLY_RAIN) &&
+        !station_decimal(tokens[COLUMN_YEARLYRAIN]))
+        return 0;
+    for (std::size_t column :
+         {COLUMN_TEMPERATURE, COLUMN_WINDSPEED, COLUMN_GUSTSPEED, COLUMN_DAILYRAIN})
+        if (!station_decimal(tokens[column])) return 0;
+    return line_bytes;
+}
+
+// What taken_line_by_line gives by the definition.
+std::vector<std::size_t> defined_line_by_line(const std::string& content) {
+    std::vector<std::size_t> taken;
+    for (std::size_t at = 0; at < content.size();) {
+        const std::size_t line_bytes = bytes_of_quick_line(content, at);
+        taken.push_back(line_bytes);
+        if (line_bytes) {
+            at += line_bytes;
+            continue;
+        }
+        std::size_t end = content.find('\n', at);
+        at = end == std::string::npos ? content.size() : end + 1;
+    }
+    return taken;
+}
+
 }  // namespace
 
-// Every instance takes the same lines, not only to the same table: line by
-// line, over station lines of every shape, awkward tokens in every column,
-// changed bytes and the longest lines.
+// Every instance takes the lines that the definition of a quick line names,
+// and so the same lines, not only to the same table: line by line, over
+// station lines of every shape, awkward tokens in every column, changed
+// bytes and the longest lines. Where the build has one instance (NEON on
+// arm64), the definition is what it is held to.
 TEST(QuickInstances, TakeTheSameLines) {
     const std::vector<QuickPathInstance> instances = instances_here(false);
     std::mt19937 random(41);
@@ -823,13 +898,12 @@ TEST(QuickInstances, TakeTheSameLines) {
         contents.push_back(content);
     }
     for (const std::string& content : contents) {
-        std::vector<std::size_t> first;
+        const std::vector<std::size_t> defined = defined_line_by_line(content);
         for (QuickPathInstance instance : instances) {
             ASSERT_TRUE(use_instance_if_here(instance));
-            std::vector<std::size_t> taken = taken_line_by_line(content);
-            if (first.empty()) first = taken;
-            ASSERT_EQ(taken, first)
+            ASSERT_EQ(taken_line_by_line(content), defined)
                 << instance_test_name({instance, 0}) << " \"" << content.substr(0, 300) << '"';
         }
     }
+    use_quick_path_instance(QUICK_PATH_BEST);
 }
