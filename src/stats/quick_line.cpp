@@ -107,18 +107,18 @@ __attribute__((noinline)) void settle_pending(PendingYearlyRain* pending) {
 
 const InstanceEntryPoints* instance_entry_points(QuickPathInstance instance) {
     for (const BuiltInstance& built : BUILT_INSTANCES)
-        if (built.instance == instance)
-            return processor_runs(instance) ? built.entry_points : nullptr;
+        if (built.instance == instance) return built.entry_points;
     return nullptr;
 }
 
 QuickPathInstance use_quick_path_instance(QuickPathInstance wanted) {
-    // The instances are in the list's order, the widest first.
+    // The instances are in the list's order, the widest first, and
+    // QUICK_PATH_NONE after them all.
     QuickPathInstance chosen = QUICK_PATH_NONE;
     const InstanceEntryPoints* entry_points = nullptr;
     for (const BuiltInstance& built : BUILT_INSTANCES) {
         if (wanted != QUICK_PATH_BEST && built.instance < wanted) continue;
-        if (wanted == QUICK_PATH_NONE || !processor_runs(built.instance)) continue;
+        if (!processor_runs(built.instance)) continue;
         chosen = built.instance;
         entry_points = built.entry_points;
         break;

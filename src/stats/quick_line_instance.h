@@ -129,8 +129,8 @@ STALVIK_EACH_BUILT_INSTANCE(STALVIK_DECLARE_ENTRY_POINTS)
 // Returns whether the processor runs `instance`, one that this build
 // compiles: each processor's own test, in quick_line_instances-PROCESSOR.cpp.
 bool processor_runs(QuickPathInstance instance);
-// Returns the entry points of `instance`, or null when this build or processor has
-// none.
+// Returns the entry points of `instance`, or null when this build has none;
+// whether the processor runs them is for use_quick_path_instance to say.
 const InstanceEntryPoints* instance_entry_points(QuickPathInstance instance);
 
 #endif
