@@ -119,6 +119,20 @@ struct InstanceEntryPoints {
     ValuesVerdict (*values_in_lanes)(const char* line, const TokenPlaces& places,
                                      const VectorBounds& bounds);
 };
+// A record's deposit (Sse2Vectors::deposit says what it returns) for a
+// processor without a bit deposit: one bit at a time. Each instance's
+// file has its own copy (internal linkage).
+namespace {
+inline Word deposit_one_at_a_time(Word ranks, Word bits, unsigned* ones) {
+    Word deposited = 0;
+    unsigned rank = 0;
+    for (; bits && ranks >> rank; bits &= bits - 1, ++rank)
+        if (ranks >> rank & 1) deposited |= bits & (~bits + 1);
+    *ones = rank;
+    return deposited;
+}
+}  // namespace
+
 // Each instance that this build compiles defines its own, NAME_ENTRY_POINTS,
 // in
 // quick_line_NAME.cpp.

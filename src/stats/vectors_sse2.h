@@ -98,14 +98,9 @@ struct Sse2Vectors {
     // Returns the ones of `bits` whose ranks among them (from 0) are ones
     // of `ranks`, after storing in `ones` how many of its ones it passed:
     // all it has, or so many that no rank of `ranks` is left past them.
-    // SSE2 processors need not have a bit deposit, so one at a time.
+    // SSE2 processors need not have a bit deposit.
     static Word deposit(Word ranks, Word bits, unsigned* ones) {
-        Word deposited = 0;
-        unsigned rank = 0;
-        for (; bits && ranks >> rank; bits &= bits - 1, ++rank)
-            if (ranks >> rank & 1) deposited |= bits & (~bits + 1);
-        *ones = rank;
-        return deposited;
+        return deposit_one_at_a_time(ranks, bits, ones);
     }
 };
 
