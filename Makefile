@@ -9,6 +9,7 @@ STATION := $(CURDIR)/examples/station
 DEPS := tools/install-deps
 
 .PHONY: all demo test test-sanitize fuzz bench build build-windows build-windows-x86 clean install package test-package \
+	build-package-arm64 \
 	coverage mutate test-differential test-differential-x86 test-arm64 test-windows-x86
 
 FUZZ_SECONDS ?= 60
@@ -111,12 +112,13 @@ install:
 	@cmake --build build -j $(JOBS) --target stalvik
 	@DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
-# The .deb and the .tar.gz in build/, and the Windows zips, win64 in
-# build-windows/ and win32 in build-windows-x86/, where the cross compiler
-# is installed or can be; each build makes only what its packages hold.
+# The .deb and the .tar.gz in build/, the Windows zips, win64 in
+# build-windows/ and win32 in build-windows-x86/, and the arm64 .deb and
+# .tar.gz in build-package-arm64/, where the cross compiler is installed or
+# can be; each build makes only what its packages hold.
 package:
 	@$(DEPS) package
-	@$(DEPS) --optional cross cross-x86
+	@$(DEPS) --optional cross cross-x86 package-arm64
 	@$(call configure,build)
 	@cmake --build build -j $(JOBS) --target $(PACKAGE_TARGETS)
 	@cd build && cpack
@@ -132,8 +134,19 @@ package:
 	else \
 		echo "make package: the 32-bit Windows zip was left out: its cross build needs $$missing"; \
 	fi
+	@missing=$$($(DEPS) --list package-arm64); if [ -z "$$missing" ]; then \
+		$(MAKE) build-package-arm64 && cd build-package-arm64 && cpack; \
+	else \
+		echo "make package: the arm64 packages were left out: their cross build needs $$missing"; \
+	fi
 
-# Builds the packages and runs what they hold, the zip under Wine.
+# The arm64 cross build of what the arm64 packages hold, without the tests.
+build-package-arm64:
+	@$(call configure,build-package-arm64,-DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux.cmake -DSTALVIK_TESTS=OFF)
+	@cmake --build build-package-arm64 -j $(JOBS) --target $(PACKAGE_TARGETS)
+
+# Builds the packages and runs what they hold, the zips under Wine, the
+# arm64 packages' stalvik under qemu-user.
 test-package:
 	@$(DEPS) test-package
 	@tests/package/check-packages
@@ -142,8 +155,10 @@ test-package:
 coverage:
 	@tools/coverage
 
+# The arm64 rows need the arm64 part; without it they say they were not run.
 bench:
 	@$(DEPS) bench
+	@$(DEPS) --optional arm64
 	@$(MAKE) build
 	@bench/run build
 
