@@ -272,6 +272,13 @@ inline bool places_of_ranks(std::uint64_t bits, unsigned* places) {
 // rain's those of theirs in the 64 bytes after the gust's end. A line
 // whose ends are not all there (a long one, one of few tokens) is ranked
 // over every mask.
+// Against the two kept layouts tested in turn that it replaced: on single
+// blanks in light wind, 0.75 mispredicted branches a line to 0.07 and 234
+// instructions to 225 with AVX2 (1.87 to 0.07 and 347 to 313 with SSE2),
+// 0.8 times the time; on the mixed layouts in light wind 1.85 to 0.38 and
+// 267 to 236 (4.08 to 0.78, 418 to 329), 0.7 times the time. Where the
+// layout never changes it costs: right-aligned columns, 208 to 229 (296 to
+// 332) for the same 0.06, 1.1 times the time with AVX2, 1.0 with SSE2.
 template <typename V>
 inline EndsFound places_of_tokens(const Word* ends, std::size_t masks, TokenPlaces* places) {
     const std::uint64_t first = ends_of_64_bytes(ends, 0);
