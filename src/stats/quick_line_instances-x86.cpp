@@ -1,8 +1,9 @@
-// The quick path's instance on 32-bit x86, whose baseline (the i686) has
-// no vector instructions: SSE2, where the processor has it.
+// The processor's test of the quick path's instance on 32-bit x86, whose
+// baseline (the i686) has no vector instructions: SSE2, where the processor
+// has it.
 #include <cpuid.h>
 
-#include "quick_line_stages.h"
+#include "quick_line_instance.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ bool processor_has_sse2() {
 
 }  // namespace
 
-const InstanceCode* instance_code(QuickPathInstance instance) {
-    if (instance == QUICK_PATH_SSE2 && processor_has_sse2()) return &SSE2_CODE;
-    return nullptr;
+bool processor_runs(QuickPathInstance instance) {
+    return instance == QUICK_PATH_SSE2 && processor_has_sse2();
 }

@@ -1,7 +1,7 @@
-// The quick path's instances on x86-64: SSE2, which every such processor
-// has, and AVX2 where the processor has it and the bit instructions that
-// come with it (BMI1, BMI2, POPCNT).
-#include "quick_line_stages.h"
+// The processor's test of the quick path's instances on x86-64: SSE2, which
+// every such processor has, and AVX2 where the processor has it and the bit
+// instructions that come with it (BMI1, BMI2, POPCNT).
+#include "quick_line_instance.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ bool processor_has_avx2() {
 
 }  // namespace
 
-const InstanceCode* instance_code(QuickPathInstance instance) {
-    if (instance == QUICK_PATH_SSE2) return &SSE2_CODE;
-    if (instance == QUICK_PATH_AVX2 && processor_has_avx2()) return &AVX2_CODE;
-    return nullptr;
+bool processor_runs(QuickPathInstance instance) {
+    if (instance == QUICK_PATH_SSE2) return true;
+    if (instance == QUICK_PATH_AVX2) return processor_has_avx2();
+    return false;
 }

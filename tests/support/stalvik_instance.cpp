@@ -1,8 +1,9 @@
 // The program with one quick-path instance chosen by name, for the tests
 // and the benchmark, which run every instance the processor has:
 //
-//   stalvik_instance avx2|sse2|none [stalvik's own arguments]
+//   stalvik_instance INSTANCE|none [stalvik's own arguments]
 //
+// where INSTANCE is a name of src/stats/quick_path_instances.
 // Past the name it runs exactly as stalvik does. Without that instance in
 // this build or on this processor it exits 77, the status that test
 // runners read as "not run", rather than run another one in its place.
@@ -21,7 +22,13 @@ const int USAGE_STATUS = 2;
 int main(int argc, char** argv) {
     const NamedInstance* chosen = argc >= 2 ? instance_named(argv[1]) : nullptr;
     if (!chosen) {
-        std::fprintf(stderr, "usage: stalvik_instance avx2|sse2|none [stalvik's arguments]\n");
+        std::fprintf(stderr, "usage: stalvik_instance ");
+        const char* separator = "";
+        for (const NamedInstance& entry : NAMED_INSTANCES) {
+            std::fprintf(stderr, "%s%s", separator, entry.name);
+            separator = "|";
+        }
+        std::fprintf(stderr, " [stalvik's arguments]\n");
         return USAGE_STATUS;
     }
     if (!use_instance_if_here(chosen->instance)) {
