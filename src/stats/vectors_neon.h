@@ -29,6 +29,11 @@ struct NeonVectors {
     static Bytes load(const char* at) {
         return vld1q_u8(reinterpret_cast<const std::uint8_t*>(at));
     }
+    // The weight of each byte's bit in its half, for gathering the bits of
+    // a vector's bytes.
+    static constexpr std::uint8_t BIT_WEIGHTS[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                                     1, 2, 4, 8, 16, 32, 64, 128};
+
     // Constants; NEON loads them aligned or not alike.
     static Bytes aligned(const std::uint32_t* at) { return vreinterpretq_u8_u32(vld1q_u32(at)); }
     static Bytes every_byte(char byte) { return vdupq_n_u8(std::uint8_t(byte)); }
@@ -46,12 +51,34 @@ struct NeonVectors {
     // or all zeros by its high bit, kept to its weight in its half, and
     // each half's eight weights added.
     static std::uint32_t byte_bits(Bytes a) {
-        static const std::uint8_t WEIGHTS[16] = {1, 2, 4, 8, 16, 32, 64, 128,
-                                                 1, 2, 4, 8, 16, 32, 64, 128};
         const uint8x16_t set = vreinterpretq_u8_s8(vshrq_n_s8(vreinterpretq_s8_u8(a), 7));
-        const uint8x16_t weighed = vandq_u8(set, vld1q_u8(WEIGHTS));
+        const uint8x16_t weighed = vandq_u8(set, vld1q_u8(BIT_WEIGHTS));
         return std::uint32_t(vaddv_u8(vget_low_u8(weighed))) |
                std::uint32_t(vaddv_u8(vget_high_u8(weighed))) << 8;
+    }
+
+    // The classes of the 64 bytes at `at`, four vectors' bits gathered in
+    // one go: each byte's weight kept where it is in its class, then bytes
+    // added in pairs three times over, so that each byte of the sum holds
+    // the bits of eight bytes, in their order.
+    static MaskClasses mask_classes(const char* at) {
+        const uint8x16_t weights = vld1q_u8(BIT_WEIGHTS);
+        const uint8x16_t space = vdupq_n_u8(std::uint8_t(BLANK_SPACE));
+        const uint8x16_t tab = vdupq_n_u8(std::uint8_t(BLANK_TAB));
+        uint8x16_t blanks[4], up_to_space[4];
+        for (std::size_t part = 0; part < 4; ++part) {
+            const uint8x16_t bytes = load(at + part * BYTES);
+            blanks[part] =
+                vandq_u8(vorrq_u8(vceqq_u8(bytes, space), vceqq_u8(bytes, tab)), weights);
+            up_to_space[part] = vandq_u8(vcleq_u8(bytes, space), weights);
+        }
+        return {gathered(blanks), gathered(up_to_space)};
+    }
+    // The weights of four vectors, as above.
+    static Word gathered(const uint8x16_t* weighed) {
+        const uint8x16_t quads =
+            vpaddq_u8(vpaddq_u8(weighed[0], weighed[1]), vpaddq_u8(weighed[2], weighed[3]));
+        return Word(vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(quads, quads)), 0));
     }
 
     static Bytes add_32s(Bytes a, Bytes b) {
