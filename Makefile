@@ -162,10 +162,12 @@ bench:
 	@$(MAKE) build
 	@bench/run build
 
-# Every mutant of tests/mutants/ alone against the native tests, in
-# scratch copies of the tree; takes minutes.
+# Every mutant of tests/mutants/ alone against the native tests (those of
+# arm64's own code against the arm64 build's under qemu-user), in scratch
+# copies of the tree; takes minutes.
 mutate:
 	@$(DEPS) mutate
+	@$(DEPS) --optional arm64
 	@tools/mutate
 
 # Every build folder (build-arm64/, build-coverage/, the Wine template's

@@ -18,6 +18,17 @@
 using Word = std::size_t;
 constexpr std::size_t WORD_BITS = 8 * sizeof(Word);
 
+// The classes of a mask's WORD_BITS bytes, bit i for byte i: the blanks
+// (is_blank) and the bytes up to the space (blanks and control bytes
+// alike). A record whose processor gathers the bits of a vector's bytes
+// dearly (NEON has no movemask) supplies
+//   static MaskClasses mask_classes(const char* at);
+// for the WORD_BITS bytes at `at`, and the algorithm classifies each mask
+// with it at once, in place of byte_bits over each of its vectors.
+struct MaskClasses {
+    Word blanks, up_to_space;
+};
+
 // Stage 4: the tokens the quick path reads, the month's to the yearly
 // rain's, and their places: where each ends, the blank or line end after
 // its last byte.

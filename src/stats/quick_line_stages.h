@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "data_line.h"
 #include "extremes.h"
@@ -108,11 +109,42 @@ inline std::size_t classify_masks(const char* text, std::size_t waiting, Word* b
     return LINE_BYTES;
 }
 
+// Whether the record `V` classifies a whole mask at once (mask_classes).
+template <typename V, typename = void>
+struct ClassifiesMasks : std::false_type {};
+template <typename V>
+struct ClassifiesMasks<V, std::void_t<decltype(V::mask_classes(nullptr))>> : std::true_type {};
+
+// As classify_masks, a mask at a time with the record's mask_classes: each
+// mask is read whole from an offset below `waiting`, as the bytes after
+// those waiting allow. A control byte found past them still makes the
+// offset returned at least `waiting`. NEON 327 to 274 a line on single
+// blanks, 347 to 267 on right-aligned columns (qemu-user's count).
+template <typename V, bool all_waiting>
+inline std::size_t classify_whole_masks(const char* text, std::size_t waiting, Word* blanks) {
+    for (std::size_t mask = 0; mask < LINE_MASKS; ++mask) {
+        const std::size_t at = mask * WORD_BITS;
+        if (!all_waiting && at >= waiting) return at;
+        const MaskClasses classes = V::mask_classes(text + at);
+        const Word controls = classes.up_to_space & ~classes.blanks;
+        if (controls) {
+            const unsigned control = lowest_place(controls);
+            blanks[mask] = classes.blanks | ~Word(0) << control;
+            return at + control;
+        }
+        blanks[mask] = classes.blanks;
+    }
+    return LINE_BYTES;
+}
+
 // As classify_masks. The reader holds far more than a line nearly always,
 // and then no vector's offset need be tested against the bytes read: AVX2
 // 214 to 208, SSE2 315 to 296.
 template <typename V>
 inline std::size_t classify_line(const char* text, std::size_t waiting, Word* blanks) {
+    if constexpr (ClassifiesMasks<V>::value)
+        return waiting >= LINE_BYTES ? classify_whole_masks<V, true>(text, waiting, blanks)
+                                     : classify_whole_masks<V, false>(text, waiting, blanks);
     return waiting >= LINE_BYTES ? classify_masks<V, true>(text, waiting, blanks)
                                  : classify_masks<V, false>(text, waiting, blanks);
 }
