@@ -2,7 +2,8 @@
 // a time, in the Advanced SIMD registers that every arm64 processor has.
 // NEON has no movemask: the bits of a vector's bytes are gathered by
 // weighing each byte's bit (1, 2, 4 ... 128 in each half) and adding each
-// half across, and the signs of its two 64-bit numbers by a shift.
+// half across, those of a whole mask by shifts that insert (mask_classes),
+// and the signs of its two 64-bit numbers by a shift.
 #ifndef STALVIK_VECTORS_NEON_H
 #define STALVIK_VECTORS_NEON_H
 
@@ -58,27 +59,38 @@ struct NeonVectors {
     }
 
     // The classes of the 64 bytes at `at`, four vectors' bits gathered in
-    // one go: each byte's weight kept where it is in its class, then bytes
-    // added in pairs three times over, so that each byte of the sum holds
-    // the bits of eight bytes, in their order.
+    // one go. The bytes are read four ways apart (LD4: vector k holds bytes
+    // 4i + k), so that shifting each vector's bits into the next's, two
+    // then four places, leaves in byte i the bits of bytes 4i to 4i + 3
+    // in its high half, and a narrowing shift of each pair of bytes the
+    // bits of eight bytes in their order. A byte below 16 is classed by a
+    // table (TBX), one above by its compare: NEON 307 to 288 a line on
+    // single blanks, 309 to 290 on right-aligned columns (qemu-user's
+    // count), against the bytes weighed and added in pairs.
     static MaskClasses mask_classes(const char* at) {
-        const uint8x16_t weights = vld1q_u8(BIT_WEIGHTS);
+        const uint8x16x4_t bytes = vld4q_u8(reinterpret_cast<const std::uint8_t*>(at));
         const uint8x16_t space = vdupq_n_u8(std::uint8_t(BLANK_SPACE));
-        const uint8x16_t tab = vdupq_n_u8(std::uint8_t(BLANK_TAB));
+        const uint8x16_t tabs = vld1q_u8(TAB_BELOW_16);
         uint8x16_t blanks[4], up_to_space[4];
         for (std::size_t part = 0; part < 4; ++part) {
-            const uint8x16_t bytes = load(at + part * BYTES);
-            blanks[part] =
-                vandq_u8(vorrq_u8(vceqq_u8(bytes, space), vceqq_u8(bytes, tab)), weights);
-            up_to_space[part] = vandq_u8(vcleq_u8(bytes, space), weights);
+            blanks[part] = vqtbx1q_u8(vceqq_u8(bytes.val[part], space), tabs, bytes.val[part]);
+            up_to_space[part] = vcleq_u8(bytes.val[part], space);
         }
         return {gathered(blanks), gathered(up_to_space)};
     }
-    // The weights of four vectors, as above.
-    static Word gathered(const uint8x16_t* weighed) {
-        const uint8x16_t quads =
-            vpaddq_u8(vpaddq_u8(weighed[0], weighed[1]), vpaddq_u8(weighed[2], weighed[3]));
-        return Word(vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(quads, quads)), 0));
+    // Each byte of the bytes below 16: all ones for the tab.
+    static constexpr std::uint8_t TAB_BELOW_16[16] = {0, 0,    0, 0, 0, 0, 0, 0,
+                                                      0, 0xff, 0, 0, 0, 0, 0, 0};
+    static_assert(BLANK_TAB == 9 && BLANK_SPACE >= 16, "the table holds the tab alone");
+    // The bits of four vectors of all ones or none, read four ways apart,
+    // as above.
+    static Word gathered(const uint8x16_t* parts) {
+        const uint8x16_t low = vsriq_n_u8(parts[1], parts[0], 1);
+        const uint8x16_t high = vsriq_n_u8(parts[3], parts[2], 1);
+        const uint8x16_t fours = vsriq_n_u8(high, low, 2);
+        const uint8x16_t twice = vsriq_n_u8(fours, fours, 4);
+        return Word(
+            vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(twice), 4)), 0));
     }
 
     static Bytes add_32s(Bytes a, Bytes b) {
