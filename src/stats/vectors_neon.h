@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include <arm_neon.h>
 
@@ -112,17 +111,18 @@ struct NeonVectors {
         return unsigned(vgetq_lane_u64(signs, 0) | vgetq_lane_u64(signs, 1) << 1);
     }
 
-    // As in Sse2Vectors: each eight bytes turned round as they are read
-    // (REV), the low halves then taken from the even 32-bit numbers and the
-    // high ones from the odd.
+    // As in Sse2Vectors: each two lanes of eight bytes read into one vector
+    // and turned round (REV64), the low halves then taken from the even
+    // 32-bit numbers and the high ones from the odd. NEON 288 to 285 a
+    // line on single blanks (290 to 288 on right-aligned columns) against each lane read into a
+    // general register and turned round there (qemu-user's count).
     static void read_halves(const char* const* at, Bytes* low, Bytes* high) {
         uint32x4_t pairs[2];
         for (std::size_t pair = 0; pair < 2; ++pair) {
-            std::uint64_t first, second;
-            std::memcpy(&first, at[2 * pair], sizeof first);
-            std::memcpy(&second, at[2 * pair + 1], sizeof second);
-            pairs[pair] = vreinterpretq_u32_u64(vcombine_u64(
-                vcreate_u64(__builtin_bswap64(first)), vcreate_u64(__builtin_bswap64(second))));
+            const uint8x16_t read =
+                vcombine_u8(vld1_u8(reinterpret_cast<const std::uint8_t*>(at[2 * pair])),
+                            vld1_u8(reinterpret_cast<const std::uint8_t*>(at[2 * pair + 1])));
+            pairs[pair] = vreinterpretq_u32_u8(vrev64q_u8(read));
         }
         *low = vreinterpretq_u8_u32(vuzp1q_u32(pairs[0], pairs[1]));
         *high = vreinterpretq_u8_u32(vuzp2q_u32(pairs[0], pairs[1]));
