@@ -17,23 +17,38 @@ FUZZ_TARGETS := $(shell cat tests/fuzz/targets)
 
 all: build
 
+# Configures the build folder $(1) with the CMake options $(2), its output
+# kept in $(1).log and shown when it fails. Installing builds nothing by
+# itself, so that `make install` and `make package` build only what they
+# install or pack.
+configure = cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON $(2) \
+	> $(1).log 2>&1 || (cat $(1).log; exit 1)
+WINDOWS_TOOLCHAIN := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+WINDOWS_X86_TOOLCHAIN := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
+# What the packages of the native build hold, beside the program.
+PACKAGE_TARGETS := stalvik packed_manual debian_documents
+
+# The native build and its tests.
 build:
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) > build.log 2>&1 || (cat build.log; exit 1)
+	@$(DEPS) build
+	@$(call configure,build,-DSTALVIK_TESTS=ON)
 	@cmake --build build -j $(JOBS)
 
 build-windows:
-	@cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-		-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) > build-windows.log 2>&1 || (cat build-windows.log; exit 1)
+	@$(DEPS) cross-build
+	@$(call configure,build-windows,$(WINDOWS_TOOLCHAIN) -DSTALVIK_TESTS=ON)
 	@cmake --build build-windows -j $(JOBS)
 
 build-windows-x86:
-	@cmake -S . -B build-windows-x86 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
-		-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) > build-windows-x86.log 2>&1 || (cat build-windows-x86.log; exit 1)
+	@$(DEPS) cross-x86-build
+	@$(call configure,build-windows-x86,$(WINDOWS_X86_TOOLCHAIN) -DSTALVIK_TESTS=ON)
 	@cmake --build build-windows-x86 -j $(JOBS)
 
+# The program alone, run on the sample station.
 demo:
 	@$(DEPS) demo
-	@$(MAKE) build
+	@$(call configure,build)
+	@cmake --build build -j $(JOBS) --target stalvik
 	@WINEPREFIX=$(STATION) build/stalvik; status=$$?; echo "(exit status $$status)"
 
 test:
@@ -54,7 +69,7 @@ test-windows-x86:
 SEED ?= 1
 COUNT ?= 200
 test-differential:
-	@$(DEPS) native windows
+	@$(DEPS) build windows
 	@$(MAKE) build build-windows
 	@tests/differential/run build/stalvik build-windows/stalvik.exe build-windows/differential \
 		--prefix build-windows/wineprefix \
@@ -62,7 +77,7 @@ test-differential:
 
 # The same against the 32-bit Windows build under 32-bit Wine.
 test-differential-x86:
-	@$(DEPS) native windows-x86
+	@$(DEPS) build windows-x86
 	@$(MAKE) build build-windows-x86
 	@tests/differential/run build/stalvik build-windows-x86/stalvik.exe build-windows-x86/differential \
 		--prefix build-windows-x86/wineprefix --replay test-differential-x86 \
@@ -76,7 +91,7 @@ test-arm64:
 # The native tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
 	@$(DEPS) native
-	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTALVIK_SANITIZE=ON \
+	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTALVIK_SANITIZE=ON -DSTALVIK_TESTS=ON \
 		> build-sanitize.log 2>&1 || (cat build-sanitize.log; exit 1)
 	@cmake --build build-sanitize -j $(JOBS)
 	@ctest --test-dir build-sanitize --output-on-failure -j4
@@ -91,25 +106,31 @@ fuzz:
 
 # The native build's files under $(DESTDIR)$(PREFIX).
 PREFIX ?= /usr/local
-install: build
+install:
+	@$(DEPS) demo
+	@$(call configure,build)
+	@cmake --build build -j $(JOBS) --target stalvik
 	@DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
 # The .deb and the .tar.gz in build/, the Windows zips, win64 in
 # build-windows/ and win32 in build-windows-x86/, and the arm64 .deb and
 # .tar.gz in build-package-arm64/, where the cross compiler is installed or
-# can be.
+# can be; each build makes only what its packages hold.
 package:
 	@$(DEPS) package
 	@$(DEPS) --optional cross cross-x86 package-arm64
-	@$(MAKE) build
+	@$(call configure,build)
+	@cmake --build build -j $(JOBS) --target $(PACKAGE_TARGETS)
 	@cd build && cpack
 	@missing=$$($(DEPS) --list cross); if [ -z "$$missing" ]; then \
-		$(MAKE) build-windows && cd build-windows && cpack; \
+		$(call configure,build-windows,$(WINDOWS_TOOLCHAIN)) && \
+		cmake --build build-windows -j $(JOBS) --target stalvik && cd build-windows && cpack; \
 	else \
 		echo "make package: the Windows zip was left out: the cross build needs $$missing"; \
 	fi
 	@missing=$$($(DEPS) --list cross-x86); if [ -z "$$missing" ]; then \
-		$(MAKE) build-windows-x86 && cd build-windows-x86 && cpack; \
+		$(call configure,build-windows-x86,$(WINDOWS_X86_TOOLCHAIN)) && \
+		cmake --build build-windows-x86 -j $(JOBS) --target stalvik && cd build-windows-x86 && cpack; \
 	else \
 		echo "make package: the 32-bit Windows zip was left out: its cross build needs $$missing"; \
 	fi
@@ -121,14 +142,13 @@ package:
 
 # The arm64 cross build of what the arm64 packages hold, without the tests.
 build-package-arm64:
-	@cmake -S . -B build-package-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux.cmake -DSTALVIK_TESTS=OFF \
-		-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) > build-package-arm64.log 2>&1 || (cat build-package-arm64.log; exit 1)
-	@cmake --build build-package-arm64 -j $(JOBS)
+	@$(call configure,build-package-arm64,-DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux.cmake -DSTALVIK_TESTS=OFF)
+	@cmake --build build-package-arm64 -j $(JOBS) --target $(PACKAGE_TARGETS)
 
 # Builds the packages and runs what they hold, the zips under Wine, the
 # arm64 packages' stalvik under qemu-user.
 test-package:
-	@$(DEPS) package windows windows-x86 package-arm64 arm64
+	@$(DEPS) test-package
 	@tests/package/check-packages
 
 # Line and branch coverage of src/ by the native tests, in build-coverage/.
@@ -150,5 +170,7 @@ mutate:
 	@$(DEPS) --optional arm64
 	@tools/mutate
 
+# Every build folder (build-arm64/, build-coverage/, the Wine template's
+# build-wine/ ...) and the logs of their configuring.
 clean:
-	rm -rf build build-windows build-windows-x86 build-sanitize build-fuzz build-package-arm64 *.log
+	rm -rf build build-* *.log

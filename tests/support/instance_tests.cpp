@@ -3,17 +3,32 @@
 #include "instance_tests.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
+// The status that test runners (ctest's SKIP_RETURN_CODE) count as skipped.
+const int NOT_RUN_STATUS = 77;
+
+// Run by ctest, STALVIK_UNIT_INSTANCE names the one instance whose tests
+// the run holds (the others are tests of their own): where it is missing,
+// the run is skipped. Run by hand, every missing instance is named.
 struct MissingInstances : testing::EmptyTestEventListener {
     void OnTestProgramStart(const testing::UnitTest&) override {
-        for (const NamedInstance& entry : NAMED_INSTANCES)
-            if (!use_instance_if_here(entry.instance))
-                std::printf(
-                    "not run: the unit tests with the %s instance: this build or processor "
-                    "has none\n",
-                    entry.name);
+        const char* only = std::getenv("STALVIK_UNIT_INSTANCE");
+        for (const NamedInstance& entry : NAMED_INSTANCES) {
+            if (only && std::strcmp(only, entry.name) != 0) continue;
+            if (use_instance_if_here(entry.instance)) continue;
+            std::printf(
+                "not run: the unit tests with the %s instance: this build or processor "
+                "has none\n",
+                entry.name);
+            if (only) {
+                std::fflush(stdout);
+                std::exit(NOT_RUN_STATUS);
+            }
+        }
         use_quick_path_instance(QUICK_PATH_BEST);
     }
 };
