@@ -24,7 +24,10 @@ constexpr std::size_t WORD_BITS = 8 * sizeof(Word);
 // dearly (NEON has no movemask) supplies
 //   static MaskClasses mask_classes(const char* at);
 // for the WORD_BITS bytes at `at`, and the algorithm classifies each mask
-// with it at once, in place of byte_bits over each of its vectors.
+// with it at once, in place of byte_bits over each of its vectors. Such a
+// record may also supply
+//   static bool any_high_bit(Bytes a);
+// whether any byte of `a` has its high bit set, and then needs no byte_bits.
 struct MaskClasses {
     Word blanks, up_to_space;
 };

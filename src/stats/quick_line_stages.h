@@ -145,8 +145,9 @@ inline std::size_t classify_line(const char* text, std::size_t waiting, Word* bl
     if constexpr (ClassifiesMasks<V>::value)
         return waiting >= LINE_BYTES ? classify_whole_masks<V, true>(text, waiting, blanks)
                                      : classify_whole_masks<V, false>(text, waiting, blanks);
-    return waiting >= LINE_BYTES ? classify_masks<V, true>(text, waiting, blanks)
-                                 : classify_masks<V, false>(text, waiting, blanks);
+    else
+        return waiting >= LINE_BYTES ? classify_masks<V, true>(text, waiting, blanks)
+                                     : classify_masks<V, false>(text, waiting, blanks);
 }
 
 // Stage 2: the line end.
@@ -591,6 +592,24 @@ inline const HalfConstants* half_constants_in_memory() {
     return constants;
 }
 
+// Whether any byte of `a` has its high bit set: by the instance's own
+// any_high_bit where it has one, else by byte_bits. NEON's, the highest
+// byte across, takes 283 to 277 instructions a line of single blanks, 286
+// to 279 of right-aligned columns and 294 to 287 of the mix (qemu-user's
+// count); x86 has none, as its byte_bits is one instruction.
+template <typename H, typename = void>
+struct TestsAnyHighBit : std::false_type {};
+template <typename H>
+struct TestsAnyHighBit<H, std::void_t<decltype(H::any_high_bit(H::none()))>> : std::true_type {};
+template <typename H>
+inline bool any_high_bit(typename H::Bytes a) {
+    if constexpr (TestsAnyHighBit<H>::value) {
+        return H::any_high_bit(a);
+    } else {
+        return H::byte_bits(a) != 0;
+    }
+}
+
 // Returns the verdict on the four values that end at `places` in `line`,
 // read as keys and compared with `bounds`: NOT_IN_LANES when a token is
 // none a key takes (a minus perhaps, one to five digits, a point and one
@@ -659,7 +678,7 @@ inline ValuesVerdict values_in_lanes(const char* line, const TokenPlaces& places
     const Bytes token = H::but_not(run, carried);
     const Bytes lead_wrong = H::either(H::lowest_bits_up(H::but_not(stop, blanks)),
                                        H::both(minus, H::shift_32s_down_a_byte(token)));
-    if (H::byte_bits(H::either(around_wrong, lead_wrong))) return NOT_IN_LANES;
+    if (any_high_bit<H>(H::either(around_wrong, lead_wrong))) return NOT_IN_LANES;
 
     // The keys, two to a vector.
     const Bytes low_keys = H::max_bytes(around_point, H::aligned(constants->lowest_zero));

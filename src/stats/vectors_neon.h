@@ -1,9 +1,9 @@
 // The vector operations of the NEON instance of the quick path: 16 bytes at
 // a time, in the Advanced SIMD registers that every arm64 processor has.
-// NEON has no movemask: the bits of a vector's bytes are gathered by
-// weighing each byte's bit (1, 2, 4 ... 128 in each half) and adding each
-// half across, those of a whole mask by shifts that insert (mask_classes),
-// and the signs of its two 64-bit numbers by a shift.
+// NEON has no movemask: the bits of a whole mask's bytes are gathered by
+// shifts that insert (mask_classes), whether any byte's high bit is set is
+// told by the highest byte (any_high_bit), and the signs of its two 64-bit
+// numbers are moved by a shift. It needs no byte_bits.
 #ifndef STALVIK_VECTORS_NEON_H
 #define STALVIK_VECTORS_NEON_H
 
@@ -29,11 +29,6 @@ struct NeonVectors {
     static Bytes load(const char* at) {
         return vld1q_u8(reinterpret_cast<const std::uint8_t*>(at));
     }
-    // The weight of each byte's bit in its half, for gathering the bits of
-    // a vector's bytes.
-    static constexpr std::uint8_t BIT_WEIGHTS[16] = {1, 2, 4, 8, 16, 32, 64, 128,
-                                                     1, 2, 4, 8, 16, 32, 64, 128};
-
     // Constants; NEON loads them aligned or not alike.
     static Bytes aligned(const std::uint32_t* at) { return vreinterpretq_u8_u32(vld1q_u32(at)); }
     static Bytes every_byte(char byte) { return vdupq_n_u8(std::uint8_t(byte)); }
@@ -47,18 +42,9 @@ struct NeonVectors {
     static Bytes either(Bytes a, Bytes b) { return vorrq_u8(a, b); }
     static Bytes both(Bytes a, Bytes b) { return vandq_u8(a, b); }
     static Bytes but_not(Bytes a, Bytes b) { return vbicq_u8(a, b); }
-    // The high bit of each byte, byte i at bit i: each byte made all ones
-    // or all zeros by its high bit, kept to its weight in its half, and
-    // bytes added in pairs three times over, which leaves each half's sum
-    // in a byte of its own: NEON 285 to 283 a line on single blanks against
-    // each half added across (qemu-user's count).
-    static std::uint32_t byte_bits(Bytes a) {
-        const uint8x16_t set = vreinterpretq_u8_s8(vshrq_n_s8(vreinterpretq_s8_u8(a), 7));
-        const uint8x16_t weighed = vandq_u8(set, vld1q_u8(BIT_WEIGHTS));
-        const uint8x8_t eights = vget_low_u8(vpaddq_u8(weighed, weighed));
-        const uint8x8_t halves = vpadd_u8(vpadd_u8(eights, eights), eights);
-        return vget_lane_u16(vreinterpret_u16_u8(halves), 0);
-    }
+    // Whether any byte has its high bit set: whether the highest byte is
+    // 0x80 or more.
+    static bool any_high_bit(Bytes a) { return vmaxvq_u8(a) >= 0x80; }
 
     // The classes of the 64 bytes at `at`, four vectors' bits gathered in
     // one go. The bytes are read four ways apart (LD4: vector k holds bytes
