@@ -16,6 +16,11 @@
 
 static_assert(sizeof(Word) == 8, "the AVX2 instance is built for x86-64 alone");
 
+// Kept to the file that includes it (internal linkage), as the stages
+// are: where the compiler leaves a member out of line, a copy made for
+// one instance's processor must not be linked in for another's calls.
+namespace {
+
 struct Avx2Vectors {
     using Bytes = __m256i;
     static constexpr std::size_t BYTES = 32;
@@ -41,5 +46,7 @@ struct Avx2Vectors {
         return _pdep_u64(ranks, bits);
     }
 };
+
+}  // namespace
 
 #endif

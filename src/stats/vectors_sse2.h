@@ -15,6 +15,11 @@
 
 #include "quick_line_stages.h"
 
+// Kept to the file that includes it (internal linkage), as the stages
+// are: where the compiler leaves a member out of line, a copy made for
+// one instance's processor must not be linked in for another's calls.
+namespace {
+
 struct Sse2Vectors {
     using Bytes = __m128i;
     static constexpr std::size_t BYTES = 16;
@@ -104,5 +109,7 @@ struct Sse2Vectors {
         return deposited;
     }
 };
+
+}  // namespace
 
 #endif
