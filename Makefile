@@ -9,7 +9,8 @@ STATION := $(CURDIR)/examples/station
 DEPS := tools/install-deps
 
 .PHONY: all demo test test-sanitize fuzz bench build build-windows build-windows-x86 clean install package test-package \
-	coverage mutate test-differential test-differential-x86 test-arm64 test-windows-x86
+	coverage mutate test-differential test-differential-x86 test-arm64 test-windows-x86 \
+	test-processors
 
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := $(shell cat tests/fuzz/targets)
@@ -72,6 +73,13 @@ test-differential-x86:
 test-arm64:
 	@tools/test-arm64 $(JOBS)
 
+# The program on the processor models that stations have, under qemu-user:
+# the native build on x86-64 models and a 32-bit x86 Linux build in
+# build-linux-x86/ on 32-bit ones, each taking the instance its model allows
+# and printing the exact path's report (tests/processors/*.models).
+test-processors:
+	@tools/test-processors $(JOBS)
+
 # The native tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
 	@$(DEPS) native
@@ -133,4 +141,4 @@ mutate:
 	@tools/mutate
 
 clean:
-	rm -rf build build-windows build-windows-x86 build-sanitize build-fuzz *.log
+	rm -rf build build-windows build-windows-x86 build-linux-x86 build-sanitize build-fuzz *.log
