@@ -9,6 +9,7 @@ STATION := $(CURDIR)/examples/station
 DEPS := tools/install-deps
 
 .PHONY: all demo test test-sanitize fuzz bench build build-windows build-windows-x86 clean install package test-package \
+	build-package-arm64 \
 	coverage mutate test-differential test-differential-x86 test-arm64 test-windows-x86 \
 	test-processors
 
@@ -101,12 +102,13 @@ PREFIX ?= /usr/local
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
-# The .deb and the .tar.gz in build/, and the Windows zips, win64 in
-# build-windows/ and win32 in build-windows-x86/, where the cross compiler
-# is installed or can be.
+# The .deb and the .tar.gz in build/, the Windows zips, win64 in
+# build-windows/ and win32 in build-windows-x86/, and the arm64 .deb and
+# .tar.gz in build-package-arm64/, where the cross compiler is installed or
+# can be.
 package:
 	@$(DEPS) package
-	@$(DEPS) --optional cross cross-x86
+	@$(DEPS) --optional cross cross-x86 package-arm64
 	@$(MAKE) build
 	@cd build && cpack
 	@missing=$$($(DEPS) --list cross); if [ -z "$$missing" ]; then \
@@ -119,18 +121,32 @@ package:
 	else \
 		echo "make package: the 32-bit Windows zip was left out: its cross build needs $$missing"; \
 	fi
+	@missing=$$($(DEPS) --list package-arm64); if [ -z "$$missing" ]; then \
+		$(MAKE) build-package-arm64 && cd build-package-arm64 && cpack; \
+	else \
+		echo "make package: the arm64 packages were left out: their cross build needs $$missing"; \
+	fi
 
-# Builds the packages and runs what they hold, the zip under Wine.
+# The arm64 cross build of what the arm64 packages hold, without the tests.
+build-package-arm64:
+	@cmake -S . -B build-package-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux.cmake -DSTALVIK_TESTS=OFF \
+		-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) > build-package-arm64.log 2>&1 || (cat build-package-arm64.log; exit 1)
+	@cmake --build build-package-arm64 -j $(JOBS)
+
+# Builds the packages and runs what they hold, the zips under Wine, the
+# arm64 packages' stalvik under qemu-user.
 test-package:
-	@$(DEPS) package windows windows-x86
+	@$(DEPS) package windows windows-x86 package-arm64 arm64
 	@tests/package/check-packages
 
 # Line and branch coverage of src/ by the native tests, in build-coverage/.
 coverage:
 	@tools/coverage
 
+# The arm64 rows need the arm64 part; without it they say they were not run.
 bench:
 	@$(DEPS) bench
+	@$(DEPS) --optional arm64
 	@$(MAKE) build
 	@bench/run build
 
@@ -141,4 +157,4 @@ mutate:
 	@tools/mutate
 
 clean:
-	rm -rf build build-windows build-windows-x86 build-linux-x86 build-sanitize build-fuzz *.log
+	rm -rf build build-windows build-windows-x86 build-linux-x86 build-sanitize build-fuzz build-package-arm64 *.log

@@ -164,6 +164,13 @@ else()
   set(CPACK_STRIP_FILES ON)
   # stalvik_VERSION_amd64.deb, as Debian names packages.
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  # The arm64 cross build packs for arm64, not for the machine that builds
+  # it, whose architecture CPack would take: stalvik_VERSION_arm64.deb and
+  # stalvik-VERSION-Linux-arm64.tar.gz.
+  if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+    set(CPACK_SYSTEM_NAME Linux-arm64)
+  endif()
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   # The dependencies as dpkg-shlibdeps finds them in the binary, so that
   # they follow the toolchain instead of a hand-kept list.

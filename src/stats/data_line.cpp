@@ -23,8 +23,6 @@ const ColumnWord COLUMN_WORDS[COLUMN_COUNT] = {
     {"heatindex", 9},
 };
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 // Returns the start of the next token, from a position inside a token.
 inline const char* after_token(const char* position) {
     // Most often one blank ends the token and the next one follows it

@@ -33,6 +33,19 @@ enum DataColumn : std::size_t {
     COLUMN_COUNT
 };
 
+// The blanks, which separate tokens: the space and the tab. Every other
+// byte, a CR, a form feed or a vertical tab included, belongs to a token.
+// Both paths read them from here. No blank is above the space, which the
+// quick path's classes of bytes rely on.
+constexpr char BLANK_SPACE = ' ';
+constexpr char BLANK_TAB = '\t';
+static_assert(BLANK_TAB < BLANK_SPACE, "the space is the highest blank");
+// A copy of its own in each file (internal linkage), so that the copy in a
+// quick-path instance compiled for other instructions stands in for none.
+namespace {
+inline bool is_blank(char c) { return c == BLANK_SPACE || c == BLANK_TAB; }
+}  // namespace
+
 // Returns the position of the next token after the one at `position`, or of
 // the terminating NUL.
 const char* next_token(const char* position);

@@ -1,6 +1,6 @@
-// The quick path on a processor it has no instance for (anything but
-// x86-64): it takes no line, so every line goes by the exact path, which
-// needs nothing of the processor.
+// The quick path in a build for a processor that src/stats/quick_path_instances
+// gives no instance: it takes no line, so every line goes by the exact
+// path, which needs nothing of the processor.
 #include "quick_line.h"
 
 std::size_t offer_quick_line(char*, std::size_t) { return 0; }

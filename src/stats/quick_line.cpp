@@ -2,8 +2,9 @@
 // (parse_data_line, then update_extremes): for every line the quick path
 // takes, the extremes table ends up the same to the byte as by the exact
 // path. Its one algorithm is in quick_line_stages.h; each instance
-// (quick_line_sse2.cpp, quick_line_avx2.cpp) compiles it over its own
-// vector operations, and every instance takes the same lines, these:
+// (quick_line_NAME.cpp, as quick_path_instances lists them) compiles it
+// over its own vector operations, and every instance takes the same lines,
+// these:
 //
 // A quick line is text waiting in the reader's buffer that is:
 //  1. up to its first control byte (any byte below 0x20 but the tab), 0 to
@@ -43,37 +44,9 @@
 // so every slot still holds the whole record the exact path would put
 // there. The heat index, the last token, is never read: it changes no slot.
 //
-// The temperature, the wind, the gust and the daily rain are compared
-// without converting them, by keys, in the lanes of a vector (stage 5).
-// Why that is exact:
-//  a. A lane takes a token only when its eight bytes, which end with the
-//     token's second decimal, hold the blank before it, and the token is
-//     a minus perhaps, one to five digits, a point and one or two digits.
-//     A token of one decimal is read a byte further on, so that its point
-//     is where a token of two decimals has it, and the blank after it
-//     stands for a second decimal '0'. Any other token goes to the
-//     conversion, which takes it when it is a station decimal (rule 6).
-//  b. Its key is the lane with every byte before the token and the blank
-//     after it made '0', read as one number, the first byte highest. A key
-//     without a minus is then the value written with five digits, a point
-//     and two: of two such keys, the higher is the one of more hundredths,
-//     since their bytes are digits at the same places and the first that
-//     differs decides.
-//  c. The exact path gives the value of h hundredths as h / 100 rounded
-//     once (value_of_hundredths), and "2.5" the same value as "2.50", since
-//     both stand for one number and strtod rounds it once; rounding keeps
-//     order: more hundredths never give a smaller value. So the values
-//     above a bound are those of more hundredths than the most whose value
-//     is not above it (key_to_pass), and those below a bound those of fewer
-//     hundredths than the least whose value is not below it
-//     (key_to_stay_under); both are found by trying hundredths with the
-//     same conversion.
-//  d. A minus ('-', below '0') makes a key lower than every key without
-//     one. The bounds of the maxima are never below 0.0 and the minimum's
-//     floor is 1.0, so a negative value passes none of them; nor does it
-//     pass them by the rules of the extremes.
-//  e. The bounds are made again whenever the slots' values changed
-//     (refresh_vector_bounds), so they are those of the table as it is.
+// The four compared values are compared without converting them, by keys
+// (stage 5); why that is exact is argued in quick_line_stages.h, beside
+// the keys.
 #include "quick_line.h"
 
 #include <cstdint>
@@ -82,18 +55,15 @@
 #include "data_line.h"
 #include "extremes.h"
 #include "observation.h"
-#include "quick_line_stages.h"
+#include "quick_line_instance.h"
 
 static_assert(TEXT_READER_SLACK + 1 >= 64, "the reader's slack holds a vector past the bytes read");
 
 VectorBounds vector_bounds;
 // As none: bit 0 is never a line's end.
-LastLineEnds last_line_ends = {
-    {{{1}, {1}, {}}, {{1}, {1}, {}}}, &last_line_ends.lines[0], &last_line_ends.lines[1]};
+KeptLayouts kept_layouts = {
+    {{{1}, {1}, {}}, {{1}, {1}, {}}}, &kept_layouts.layouts[0], &kept_layouts.layouts[1]};
 DecimalCache yearly_rain_cache = {0, 0, 0.0};
-
-ExtremesBounds vector_bounds_made_of = {__builtin_nan(""), __builtin_nan(""), __builtin_nan(""),
-                                        __builtin_nan(""), __builtin_nan("")};
 
 namespace {
 
@@ -107,6 +77,15 @@ std::size_t offer_no_quick_lines(char*, std::size_t) { return 0; }
 // seven.
 std::size_t (*offer_quick_line_in_use)(char*, std::size_t) = offer_no_quick_lines;
 std::size_t (*offer_quick_lines_in_use)(char*, std::size_t) = offer_no_quick_lines;
+
+// The instances this build compiles, in the list's order.
+struct BuiltInstance {
+    QuickPathInstance instance;
+    const InstanceEntryPoints* entry_points;
+};
+#define STALVIK_BUILT_INSTANCE(NAME, name) {QUICK_PATH_##NAME, &NAME##_ENTRY_POINTS},
+const BuiltInstance BUILT_INSTANCES[] = {STALVIK_EACH_BUILT_INSTANCE(STALVIK_BUILT_INSTANCE)};
+#undef STALVIK_BUILT_INSTANCE
 
 // The best instance, chosen once before the program starts.
 const QuickPathInstance STARTING_INSTANCE = use_quick_path_instance(QUICK_PATH_BEST);
@@ -126,21 +105,28 @@ __attribute__((noinline)) void settle_pending(PendingYearlyRain* pending) {
     pending->line = nullptr;
 }
 
+const InstanceEntryPoints* instance_entry_points(QuickPathInstance instance) {
+    for (const BuiltInstance& built : BUILT_INSTANCES)
+        if (built.instance == instance) return built.entry_points;
+    return nullptr;
+}
+
 QuickPathInstance use_quick_path_instance(QuickPathInstance wanted) {
-    // The widest instance asked for that is here, then the next one down.
+    // The instances are in the list's order, the widest first, and
+    // QUICK_PATH_NONE after them all.
     QuickPathInstance chosen = QUICK_PATH_NONE;
-    const InstanceCode* code = nullptr;
-    if (wanted == QUICK_PATH_AVX2 || wanted == QUICK_PATH_BEST) {
-        chosen = QUICK_PATH_AVX2;
-        code = instance_code(chosen);
+    const InstanceEntryPoints* entry_points = nullptr;
+    for (const BuiltInstance& built : BUILT_INSTANCES) {
+        if (wanted != QUICK_PATH_BEST && built.instance < wanted) continue;
+        if (!processor_runs(built.instance)) continue;
+        chosen = built.instance;
+        entry_points = built.entry_points;
+        break;
     }
-    if (!code && wanted != QUICK_PATH_NONE) {
-        chosen = QUICK_PATH_SSE2;
-        code = instance_code(chosen);
-    }
-    offer_quick_line_in_use = code ? code->offer_quick_line : offer_no_quick_lines;
-    offer_quick_lines_in_use = code ? code->offer_quick_lines : offer_no_quick_lines;
-    return code ? chosen : QUICK_PATH_NONE;
+    offer_quick_line_in_use = entry_points ? entry_points->offer_quick_line : offer_no_quick_lines;
+    offer_quick_lines_in_use =
+        entry_points ? entry_points->offer_quick_lines : offer_no_quick_lines;
+    return chosen;
 }
 
 std::size_t offer_quick_line(char* text, std::size_t waiting) {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 
+#include "quick_path_instance_list.h"
 #include "text_reader.h"
 
 // The longest line the quick path takes, without its line end: its token
@@ -32,19 +33,22 @@ std::size_t offer_quick_line(char* text, std::size_t waiting);
 // not one. Any line's end may be overwritten with a NUL.
 std::size_t offer_quick_lines(char* text, std::size_t waiting);
 
-// The instances of the quick path, one for each kind of x86-64 processor
-// it is built for; with QUICK_PATH_NONE every line takes the exact path.
+// The instances of the quick path, as src/stats/quick_path_instances lists
+// them, the widest first, whatever this build compiles; with
+// QUICK_PATH_NONE every line takes the exact path.
 enum QuickPathInstance {
-    QUICK_PATH_SSE2 = 0,
-    QUICK_PATH_AVX2 = 1,
-    QUICK_PATH_BEST = 2,
-    QUICK_PATH_NONE = 3
+#define STALVIK_INSTANCE_ENUMERATOR(NAME, name) QUICK_PATH_##NAME,
+    STALVIK_EACH_INSTANCE(STALVIK_INSTANCE_ENUMERATOR)
+#undef STALVIK_INSTANCE_ENUMERATOR
+    QUICK_PATH_BEST,
+    QUICK_PATH_NONE
 };
 
-// Puts the instance `wanted` in use; QUICK_PATH_BEST takes AVX2 where
-// the processor has it, as the program does when it starts. Returns the
-// one now in use: SSE2 when AVX2 was asked for and is not there, and
-// QUICK_PATH_NONE on any processor but x86-64, which has no instance.
+// Puts the instance `wanted` in use, or the first after it in the list
+// that this build has and the processor runs; QUICK_PATH_BEST takes the
+// first of all, as the program does when it starts. Returns the one now in
+// use: QUICK_PATH_NONE when there is none such, as in a build for a
+// processor that the list has no instance for.
 QuickPathInstance use_quick_path_instance(QuickPathInstance wanted);
 
 #endif

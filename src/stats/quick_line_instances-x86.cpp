@@ -1,12 +1,12 @@
-// The quick path's instance on 32-bit x86, whose baseline (the i686) has
-// no vector instructions: SSE2, where the processor has it. Asked of CPUID
-// alone, so that the program holds no instruction that a processor without
-// SSE2 lacks, outside the SSE2 instance; every system that runs this build
-// (Windows XP on) saves the SSE registers.
+// The processor's test of the quick path's instance on 32-bit x86, whose
+// baseline (the i686) has no vector instructions: SSE2, where the processor
+// has it. Asked of CPUID alone, so that the program holds no instruction
+// that a processor without SSE2 lacks, outside the SSE2 instance; every
+// system that runs this build (Windows XP on) saves the SSE registers.
 #include <cpuid.h>
 
 #include "processor_leaves.h"
-#include "quick_line_stages.h"
+#include "quick_line_instance.h"
 
 bool leaves_allow(QuickPathInstance instance, const ProcessorLeaves& leaves) {
     return instance == QUICK_PATH_SSE2 && (leaves.features_edx & LEAF1_EDX_SSE2);
@@ -24,8 +24,6 @@ ProcessorLeaves this_processors_leaves() {
     return leaves;
 }
 
-const InstanceCode* instance_code(QuickPathInstance instance) {
-    const ProcessorLeaves leaves = this_processors_leaves();
-    if (instance == QUICK_PATH_SSE2 && leaves_allow(instance, leaves)) return &SSE2_CODE;
-    return nullptr;
+bool processor_runs(QuickPathInstance instance) {
+    return leaves_allow(instance, this_processors_leaves());
 }

@@ -1,12 +1,12 @@
-// The quick path's instances on x86-64: SSE2, which every such processor
-// has, and AVX2 where the processor has it and the bit instructions that
-// come with it (BMI1, BMI2, POPCNT), and the system saves the YMM
-// registers' upper halves (64-bit Windows XP, Vista and 7 before SP1 do
-// not; a thread switch would lose them).
+// The processor's test of the quick path's instances on x86-64: SSE2, which
+// every such processor has, and AVX2 where the processor has it and the bit
+// instructions that come with it (BMI1, BMI2, POPCNT), and the system saves
+// the YMM registers' upper halves (64-bit Windows XP, Vista and 7 before
+// SP1 do not; a thread switch would lose them).
 #include <cpuid.h>
 
 #include "processor_leaves.h"
-#include "quick_line_stages.h"
+#include "quick_line_instance.h"
 
 bool leaves_allow(QuickPathInstance instance, const ProcessorLeaves& leaves) {
     const bool sse2 = leaves.features_edx & LEAF1_EDX_SSE2;
@@ -39,11 +39,8 @@ ProcessorLeaves this_processors_leaves() {
     return leaves;
 }
 
-const InstanceCode* instance_code(QuickPathInstance instance) {
+bool processor_runs(QuickPathInstance instance) {
     // Asked each time: a few instructions, where a local static would
     // bring the runtime's guard for it.
-    const ProcessorLeaves leaves = this_processors_leaves();
-    if (instance == QUICK_PATH_SSE2 && leaves_allow(instance, leaves)) return &SSE2_CODE;
-    if (instance == QUICK_PATH_AVX2 && leaves_allow(instance, leaves)) return &AVX2_CODE;
-    return nullptr;
+    return leaves_allow(instance, this_processors_leaves());
 }

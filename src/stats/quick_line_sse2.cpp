@@ -4,4 +4,4 @@
 #include "quick_line_stages.h"
 #include "vectors_sse2.h"
 
-const InstanceCode SSE2_CODE = code_of<Sse2Vectors>();
+const InstanceEntryPoints SSE2_ENTRY_POINTS = entry_points_of<Sse2Vectors>();

@@ -2,16 +2,18 @@
 // vector operations that each instance supplies (vectors_sse2.h,
 // vectors_avx2.h): a line classified into masks of its blanks, its line
 // end, the ends of its tokens, the places of the tokens read (as one of the
-// last lines had them, or by rank), the month and the yearly rain, and the
+// last lines had them, a kept layout, or by rank), the month and the yearly rain, and the
 // four compared values (as keys, each in a lane of eight bytes, or by
 // conversion); then the offer.
 // What a line must be for the quick path to take it is defined at the top
-// of quick_line.cpp, with the argument for the keys of the lanes; the map
-// of stages, functions and tests is in CONTRIBUTING.md.
+// of quick_line.cpp; the argument for the keys of the lanes is here, with
+// the keys (stage 5); the map of stages, functions and tests is in
+// CONTRIBUTING.md.
 //
 // Each instance's file compiles these functions for its own processor, so
 // they are kept to that file (internal linkage): a copy made for AVX2 must
-// never stand in for another. Types and the state are shared.
+// never stand in for another. The types, the state and the entry points
+// they share are in quick_line_instance.h.
 //
 // Each speed trick says what it saves, as make bench's callgrind rows
 // counted it when the tree was built without it: instructions a data line
@@ -29,20 +31,16 @@
 #include "extremes.h"
 #include "observation.h"
 #include "quick_line.h"
-
-// A mask of one bit a byte, bit i for byte i; a machine word, so that its
-// operations are single instructions on x86-64 and on 32-bit x86 alike.
-using Word = std::size_t;
-constexpr std::size_t WORD_BITS = 8 * sizeof(Word);
+#include "quick_line_instance.h"
 
 // Stage 1: the masks of a line, enough for the longest quick line and its
 // line end.
 constexpr std::size_t LINE_MASKS = (LONGEST_QUICK_LINE + WORD_BITS) / WORD_BITS;
 constexpr std::size_t LINE_BYTES = LINE_MASKS * WORD_BITS;
 
-// The classes of one vector of bytes, bit i for byte i: blanks (' ' and
-// '\t') and control bytes (below 0x20 but '\t': LF, CR, NUL, Ctrl-Z and
-// the rest).
+// The classes of one vector of bytes, bit i for byte i: blanks (is_blank)
+// and control bytes (below 0x20 but the tab: LF, CR, NUL, Ctrl-Z and the
+// rest).
 struct ByteClasses {
     std::uint32_t blanks, controls;
 };
@@ -51,124 +49,8 @@ struct ByteClasses {
 // before the line.
 constexpr Word BLANK_BEFORE_LINE = 1;
 
-// Stage 4: the tokens the quick path reads, the month's to the yearly
-// rain's, and where each ends: the blank or line end after its last byte.
-constexpr unsigned TOKENS_READ = unsigned(COLUMN_YEARLYRAIN + 1);
-struct ReadEnds {
-    std::size_t month, temperature, windspeed, gustspeed, dailyrain, yearlyrain;
-};
-
-// What a line's ends came to.
-enum EndsFound { ENDS_FOUND, NO_TOKEN, TOO_FEW_TOKENS };
-
-// The ends of a line whose places were found by rank, in its first
-// CACHED_WORDS masks, and its places. Station programs write the same
-// columns line after line, so most lines have their ends where an earlier
-// one had them, up to its yearly rain's, the last one read: `reached`
-// holds the bits up to that end. Saves the ranks of most lines: AVX2 300
-// to 208, SSE2 576 to 296.
-constexpr std::size_t CACHED_WORDS = 128 / WORD_BITS;
-struct LineEnds {
-    Word ends[CACHED_WORDS];
-    Word reached[CACHED_WORDS];
-    ReadEnds places;
-};
-// The last two such lines, the one used last first: some programs write
-// each line in one of two layouts, and a width that changes (the minute's
-// at 10) makes a second one. On the mixed layouts, AVX2 273 to 230 and
-// SSE2 444 to 327; on single blanks 214 to 209 and 301 to 287.
-struct LastLineEnds {
-    LineEnds lines[2];
-    LineEnds* newest;
-    LineEnds* older;
-};
-
-// The last token of a column that was a station decimal of seven bytes
-// at most: the eight bytes that end with it (the blank before it among
-// them), the token alone in the low bytes, and its value. No line holds a
-// NUL, so the lane and the token 0 match none.
+// The bytes of a lane: a compared value's, or the yearly rain's cached.
 constexpr std::size_t LANE_BYTES = 8;
-struct DecimalCache {
-    std::uint64_t lane, token;
-    double value;
-};
-
-// Stage 5, by lanes: the four compared values, one to a lane: the
-// temperature, the wind, the gust and the daily rain.
-constexpr std::size_t VECTOR_VALUES = 4;
-
-// A compared value's key: the eight bytes of its token written with five
-// digits, a point and two (zeros before and a second decimal added), as
-// one number, the first byte highest. The most hundredths a key stands
-// for (a token of seven bytes at most: four digits, a point and two), and
-// two bounds past every key: keys are made of bytes from '-' to '9', so a
-// key and any of these differ by less than 2^63, and the sign of their
-// difference tells which is higher.
-constexpr std::int64_t HIGHEST_HUNDREDTHS = 999999;
-constexpr std::int64_t BELOW_EVERY_KEY = 0;
-constexpr std::int64_t ABOVE_EVERY_KEY = 0x7F7F7F7F7F7F7F7F;
-
-// What the four keys are compared with, lane by lane: a key above `above`,
-// or above `floor` and below `below`, is of a value that changes a slot.
-// Made from the extremes whenever they may have changed
-// (refresh_vector_bounds).
-struct VectorBounds {
-    std::int64_t above[VECTOR_VALUES];
-    std::int64_t floor[VECTOR_VALUES];
-    std::int64_t below[VECTOR_VALUES];
-};
-
-// What the four compared values of a line come to.
-enum ValuesVerdict {
-    CHANGES_NO_SLOT,
-    MAY_CHANGE_A_SLOT,
-    // Read by lanes: one of the tokens is none a lane takes; it is for
-    // the conversion. By conversion: one is no station decimal, and the
-    // line is no quick line.
-    NOT_COMPARED
-};
-
-// A line whose only change is a rise of the yearly rain total: in a wet
-// first half-year most lines raise it, and only the last of a run of them
-// keeps the slot. So the slot takes its compared value at once, which is
-// all the later lines look at, and the whole record of the last such line
-// only when the run of lines ends or another slot is to change. The line
-// stays where the reader holds it until then. AVX2 233 to 208, SSE2 321 to
-// 296.
-struct PendingYearlyRain {
-    char* line;  // null when the slot is whole
-    std::size_t length;
-};
-
-// The state the instances share (quick_line.cpp): the bounds of the lanes
-// and the bounds of the extremes they were made from (NaN before they
-// first were, which equals no value), the ends of the last lines and the
-// yearly rain's last value.
-extern VectorBounds vector_bounds;
-extern ExtremesBounds vector_bounds_made_of;
-extern LastLineEnds last_line_ends;
-extern DecimalCache yearly_rain_cache;
-// Parses the line at `line` by the exact path and offers it to the extremes.
-void offer_line_fully(const char* line);
-// Settles the yearly rain slot from the pending line.
-void settle_pending(PendingYearlyRain* pending);
-
-// One instance's code: what the reader calls, and the stages that differ
-// from one instance to another, for the tests to run on each instance the
-// processor has.
-struct InstanceCode {
-    std::size_t (*offer_quick_line)(char* text, std::size_t waiting);
-    std::size_t (*offer_quick_lines)(char* text, std::size_t waiting);
-    std::size_t (*classify_line)(const char* text, std::size_t waiting, Word* blanks);
-    EndsFound (*ends_by_rank)(const Word* ends, std::size_t masks, ReadEnds* places);
-    ValuesVerdict (*values_in_lanes)(const char* line, const ReadEnds& places,
-                                     const VectorBounds& bounds);
-};
-extern const InstanceCode SSE2_CODE;
-extern const InstanceCode AVX2_CODE;
-// Returns the code of `instance` (QUICK_PATH_SSE2 or QUICK_PATH_AVX2), or
-// null when this build or processor has none.
-const InstanceCode* instance_code(QuickPathInstance instance);
 
 namespace {
 
@@ -188,10 +70,10 @@ inline unsigned lowest_place(Bits bits) {
 template <typename V>
 inline ByteClasses classify_bytes(const char* at) {
     const typename V::Bytes bytes = V::load(at);
-    const std::uint32_t blanks = V::byte_bits(
-        V::either(V::same(bytes, V::every_byte(' ')), V::same(bytes, V::every_byte('\t'))));
+    const std::uint32_t blanks = V::byte_bits(V::either(V::same(bytes, V::every_byte(BLANK_SPACE)),
+                                                        V::same(bytes, V::every_byte(BLANK_TAB))));
     const std::uint32_t up_to_space =
-        V::byte_bits(V::same(V::lower(bytes, V::every_byte(' ')), bytes));
+        V::byte_bits(V::same(V::min_bytes(bytes, V::every_byte(BLANK_SPACE)), bytes));
     return {blanks, up_to_space ^ blanks};
 }
 
@@ -241,10 +123,11 @@ inline std::size_t classify_line(const char* text, std::size_t waiting, Word* bl
 // with its line end, or 0 when it is too long, or its control byte is not
 // an LF or the CR of a CR LF, both within the `waiting` bytes read. The
 // byte after the control byte is readable, waiting or not.
-// CR and then LF, as two bytes read into one number on x86.
+// CR and then LF, as two bytes read into one number on a little-endian
+// processor (every one the quick path is built for).
 constexpr std::uint16_t CR_LF = '\r' | '\n' << 8;
 
-inline std::size_t with_line_end(const char* text, std::size_t length, std::size_t waiting) {
+inline std::size_t bytes_with_line_end(const char* text, std::size_t length, std::size_t waiting) {
     if (length >= waiting || length > LONGEST_QUICK_LINE) return 0;
     // Station files end their lines with CR LF: both bytes in one test,
     // AVX2 215 to 208, SSE2 300 to 296.
@@ -288,14 +171,14 @@ inline void find_ends(const Word* blanks, std::size_t masks, Word* ends) {
 // leading space only, so each column is then read from the token before
 // its own.
 inline bool moves_columns(const char* text, Word blanks) {
-    return (blanks & 1) && (text[0] == '\t' || (blanks & 2));
+    return (blanks & 1) && (text[0] == BLANK_TAB || (blanks & 2));
 }
 
 // Stage 4: the places of the tokens read.
 
 // Returns whether the ends `ends` of a line are those of `line` up to its
 // yearly rain's end; then the places are its places.
-inline bool ends_as_in(const Word* ends, const LineEnds& line) {
+inline bool ends_as_in(const Word* ends, const KeptLayout& line) {
     Word differ = 0;
     for (std::size_t word = 0; word < CACHED_WORDS; ++word)
         differ |= (ends[word] ^ line.ends[word]) & line.reached[word];
@@ -305,7 +188,7 @@ inline bool ends_as_in(const Word* ends, const LineEnds& line) {
 // Makes `line` the ends `ends` of a line and its places `places`. A line
 // whose yearly rain ends past the cached masks is kept as none: bit 0 of
 // a line's ends is never set, since a blank stands before the line.
-inline void remember_ends(const Word* ends, const ReadEnds& places, LineEnds* line) {
+inline void keep_layout(const Word* ends, const TokenPlaces& places, KeptLayout* line) {
     line->places = places;
     for (std::size_t word = 0; word < CACHED_WORDS; ++word) {
         const std::size_t first = word * WORD_BITS;
@@ -338,7 +221,7 @@ static_assert(COLUMN_YEARLYRAIN < WORD_BITS, "the ranks of the ends read fit a m
 // of the masks before; a mask holds at most half a word of ends, so that
 // shift is by less than a word.
 template <typename V>
-inline EndsFound ends_by_rank(const Word* ends, std::size_t masks, ReadEnds* places) {
+inline EndsFound ends_by_rank(const Word* ends, std::size_t masks, TokenPlaces* places) {
     std::size_t found[ENDS_READ_COUNT];
     unsigned taken = 0;
     Word wanted = ENDS_READ, any = 0;
@@ -359,7 +242,6 @@ inline EndsFound ends_by_rank(const Word* ends, std::size_t masks, ReadEnds* pla
 // Stage 5: the month and the yearly rain.
 
 inline unsigned digit_of(char c) { return unsigned(static_cast<unsigned char>(c)) - '0'; }
-inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // Returns true after reading into `month` the token that ends at `end` in
 // `line` when it is one or two digits. Tokens before it stand in the line.
@@ -465,23 +347,63 @@ inline bool cached_decimal_before(DecimalCache* cache, const char* line, const W
 
 // Stage 5, by conversion: for a line with a compared token that no lane
 // takes. Returns MAY_CHANGE_A_SLOT or CHANGES_NO_SLOT by the rules of the
-// extremes, or NOT_COMPARED when a token is no station decimal.
+// extremes, or NOT_STATION_DECIMALS when a token is no station decimal.
 inline ValuesVerdict values_by_conversion(const char* line, const Word* blanks,
-                                          const ReadEnds& places) {
+                                          const TokenPlaces& places) {
     const std::size_t ends[VECTOR_VALUES] = {places.temperature, places.windspeed, places.gustspeed,
                                              places.dailyrain};
     double values[VECTOR_VALUES];
     for (std::size_t value = 0; value < VECTOR_VALUES; ++value) {
         const std::size_t end = ends[value];
         if (!token_station_decimal(line + token_start(blanks, end), line + end, &values[value]))
-            return NOT_COMPARED;
+            return NOT_STATION_DECIMALS;
     }
     return could_change_extremes(values[0], values[1], values[2], values[3]) ? MAY_CHANGE_A_SLOT
                                                                              : CHANGES_NO_SLOT;
 }
 
-// Stage 5, by lanes: what makes the keys exact is argued at the top of
-// quick_line.cpp.
+// Stage 5, by lanes: the keys. The temperature, the wind, the gust and the
+// daily rain are compared without converting them, by keys, in the lanes
+// of a vector. Why that is exact:
+//  a. A lane takes a token only when its eight bytes, which end with the
+//     token's second decimal, hold the blank before it, and the token is
+//     a minus perhaps, one to five digits, a point and one or two digits.
+//     A token of one decimal is read a byte further on, so that its point
+//     is where a token of two decimals has it, and the blank after it
+//     stands for a second decimal '0'. Any other token goes to the
+//     conversion, which takes it when it is a station decimal (rule 6).
+//  b. Its key is the lane with every byte before the token and the blank
+//     after it made '0', read as one number, the first byte highest. A key
+//     without a minus is then the value written with five digits, a point
+//     and two: of two such keys, the higher is the one of more hundredths,
+//     since their bytes are digits at the same places and the first that
+//     differs decides.
+//  c. The exact path gives the value of h hundredths as h / 100 rounded
+//     once (value_of_hundredths), and "2.5" the same value as "2.50", since
+//     both stand for one number and strtod rounds it once; rounding keeps
+//     order: more hundredths never give a smaller value. So the values
+//     above a bound are those of more hundredths than the most whose value
+//     is not above it (key_to_pass), and those below a bound those of fewer
+//     hundredths than the least whose value is not below it
+//     (key_to_stay_under); both are found by trying hundredths with the
+//     same conversion.
+//  d. A minus ('-', below '0') makes a key lower than every key without
+//     one. The bounds of the maxima are never below 0.0 and the minimum's
+//     floor is 1.0, so a negative value passes none of them; nor does it
+//     pass them by the rules of the extremes.
+//  e. The bounds are made again whenever the slots' values changed
+//     (refresh_vector_bounds), so they are those of the table as it is.
+
+// A compared value's key: the eight bytes of its token written with five
+// digits, a point and two (zeros before and a second decimal added), as
+// one number, the first byte highest. The most hundredths a key stands
+// for (a token of seven bytes at most: four digits, a point and two), and
+// two bounds past every key: keys are made of bytes from '-' to '9', so a
+// key and any of these differ by less than 2^63, and the sign of their
+// difference tells which is higher.
+constexpr std::int64_t HIGHEST_HUNDREDTHS = 999999;
+constexpr std::int64_t BELOW_EVERY_KEY = 0;
+constexpr std::int64_t ABOVE_EVERY_KEY = 0x7F7F7F7F7F7F7F7F;
 
 // Returns the key of the decimal of `hundredths`, from 0 to
 // HIGHEST_HUNDREDTHS.
@@ -547,8 +469,8 @@ inline VectorBounds make_vector_bounds(const ExtremesBounds& bounds) {
 // half is four bytes as a number, byte 0 the lowest.
 constexpr std::uint32_t every_byte_of_half(unsigned char byte) { return 0x01010101u * byte; }
 struct alignas(16) HalfConstants {
-    std::uint32_t bases[4], limits[4], lowest[4], highest[4], ones[4], all_bits[4], zeros[4],
-        nines[4], spaces[4], minus_signs[4], lowest_zero[4];
+    std::uint32_t bases[4], limits[4], lowest[4], highest[4], ones[4], all_bits[4], zero_digits[4],
+        digit_limits[4], spaces[4], minus_signs[4], lowest_zero[4];
 };
 // In place around the point, byte 3 to 0: a digit, the point, two digits
 // (each byte, less its base, at most its limit).
@@ -581,7 +503,7 @@ inline const HalfConstants* half_constants_in_memory() {
 }
 
 // Returns the verdict on the four values that end at `places` in `line`,
-// read as keys and compared with `bounds`: NOT_COMPARED when a token is
+// read as keys and compared with `bounds`: NOT_IN_LANES when a token is
 // none a key takes (a minus perhaps, one to five digits, a point and one
 // or two digits, with the blank before it in its eight bytes). The tokens
 // are a quick line's, which hold no byte up to ' ': those are blanks or
@@ -611,7 +533,7 @@ inline const HalfConstants* half_constants_in_memory() {
 //  - The key: the bytes below the stop, '0' above it and for the blank
 //    after the token: "00024.50", key_of_hundredths(2450).
 template <typename V>
-inline ValuesVerdict values_in_lanes(const char* line, const ReadEnds& places,
+inline ValuesVerdict values_in_lanes(const char* line, const TokenPlaces& places,
                                      const VectorBounds& bounds) {
     using H = typename V::Halves;
     using Bytes = typename H::Bytes;
@@ -628,72 +550,58 @@ inline ValuesVerdict values_in_lanes(const char* line, const ReadEnds& places,
 
     // Around the point.
     const Bytes offsets = H::minus_bytes(around_point, H::aligned(constants->bases));
-    const Bytes in_place = H::same(H::lower(offsets, H::aligned(constants->limits)), offsets);
+    const Bytes in_place = H::same(H::min_bytes(offsets, H::aligned(constants->limits)), offsets);
     const Bytes blank_after =
-        H::both(H::same(H::lower(around_point, H::aligned(constants->spaces)), around_point),
+        H::both(H::same(H::min_bytes(around_point, H::aligned(constants->spaces)), around_point),
                 H::aligned(constants->lowest));
     const Bytes around_wrong =
         H::but_not(H::aligned(constants->all_bits), H::either(in_place, blank_after));
 
     // The lead: `run` its digits and minus signs but the highest byte,
     // and one more than that carries through them to the stop's lowest bit.
-    const Bytes lead_offsets = H::minus_bytes(lead, H::aligned(constants->zeros));
+    const Bytes lead_offsets = H::minus_bytes(lead, H::aligned(constants->zero_digits));
     const Bytes digits =
-        H::same(H::lower(lead_offsets, H::aligned(constants->nines)), lead_offsets);
+        H::same(H::min_bytes(lead_offsets, H::aligned(constants->digit_limits)), lead_offsets);
     const Bytes minus = H::same(lead, H::aligned(constants->minus_signs));
-    const Bytes blanks = H::same(H::lower(lead, H::aligned(constants->spaces)), lead);
+    const Bytes blanks = H::same(H::min_bytes(lead, H::aligned(constants->spaces)), lead);
     const Bytes run = H::but_not(H::either(digits, minus), H::aligned(constants->highest));
-    const Bytes carried = H::quads_plus(run, H::aligned(constants->ones));
+    const Bytes carried = H::add_32s(run, H::aligned(constants->ones));
     const Bytes stop = H::but_not(carried, run);
     const Bytes token = H::but_not(run, carried);
     const Bytes lead_wrong = H::either(H::lowest_bits_up(H::but_not(stop, blanks)),
-                                       H::both(minus, H::quads_down(token)));
-    if (H::byte_bits(H::either(around_wrong, lead_wrong))) return NOT_COMPARED;
+                                       H::both(minus, H::shift_32s_down_a_byte(token)));
+    if (H::byte_bits(H::either(around_wrong, lead_wrong))) return NOT_IN_LANES;
 
     // The keys, two to a vector.
-    const Bytes low_keys = H::higher(around_point, H::aligned(constants->lowest_zero));
+    const Bytes low_keys = H::max_bytes(around_point, H::aligned(constants->lowest_zero));
     const Bytes high_keys =
-        H::either(H::both(lead, token), H::but_not(H::aligned(constants->zeros), token));
+        H::either(H::both(lead, token), H::but_not(H::aligned(constants->zero_digits), token));
     Bytes changing = H::none();
     for (std::size_t pair = 0; pair < VECTOR_VALUES / 2; ++pair) {
         const Bytes keys = H::joined(low_keys, high_keys, pair);
         const std::int64_t* above = bounds.above + 2 * pair;
         changing = H::either(changing,
-                             H::lanes_minus(H::load(reinterpret_cast<const char*>(above)), keys));
+                             H::subtract_64s(H::load(reinterpret_cast<const char*>(above)), keys));
         // Only the temperature, value 0, has a minimum: AVX2 213 to 208,
         // SSE2 304 to 296.
         if (pair == 0) {
             const Bytes over_floor =
-                H::lanes_minus(H::load(reinterpret_cast<const char*>(bounds.floor)), keys);
+                H::subtract_64s(H::load(reinterpret_cast<const char*>(bounds.floor)), keys);
             const Bytes under_below =
-                H::lanes_minus(keys, H::load(reinterpret_cast<const char*>(bounds.below)));
+                H::subtract_64s(keys, H::load(reinterpret_cast<const char*>(bounds.below)));
             changing = H::either(changing, H::both(over_floor, under_below));
         }
     }
     return H::lane_signs(changing) ? MAY_CHANGE_A_SLOT : CHANGES_NO_SLOT;
 }
 
-// Returns whether `a` and `b` hold the same bits.
-inline bool same_bits(const ExtremesBounds& a, const ExtremesBounds& b) {
-    std::uint64_t a_bits[sizeof a / 8], b_bits[sizeof b / 8];
-    std::memcpy(a_bits, &a, sizeof a);
-    std::memcpy(b_bits, &b, sizeof b);
-    std::uint64_t differ = 0;
-    for (std::size_t word = 0; word < sizeof a / 8; ++word) differ |= a_bits[word] ^ b_bits[word];
-    return differ == 0;
-}
-
-// Makes `vector_bounds` from the extremes, unless they are as they were
-// (AVX2 209 to 208, SSE2 297 to 296). Each instance makes them itself, all
-// of it in one function of its own: on 32-bit x86 its doubles are rounded
+// Makes `vector_bounds` from the extremes. Each instance makes them
+// itself, all of it in one function of its own: on 32-bit x86 its doubles are rounded
 // once, as the bounds' argument needs, where the x87 of the rest of the
 // program keeps more bits.
 template <typename V>
 __attribute__((flatten)) void refresh_vector_bounds() {
-    const ExtremesBounds bounds = extremes_bounds();
-    if (same_bits(bounds, vector_bounds_made_of)) return;
-    vector_bounds_made_of = bounds;
-    vector_bounds = make_vector_bounds(bounds);
+    vector_bounds = make_vector_bounds(extremes_bounds());
 }
 
 // Stage 6: the offer of a quick line of `length` characters at `text`,
@@ -715,22 +623,21 @@ inline void offer_quick_values(char* text, std::size_t length, ValuesVerdict ver
 
 // Returns ENDS_FOUND after pointing `places` at the places of the tokens
 // read of a line whose `masks` masks of ends are at `ends`: those of one
-// of the last two lines whose places were found by rank, or found by rank
-// in `found` and kept in place of the older; else what ends_by_rank
-// returns.
+// of the two kept layouts, or found by rank in `found` and kept in place
+// of the older; else what ends_by_rank returns.
 template <typename V>
-inline EndsFound places_of_tokens(const Word* ends, std::size_t masks, ReadEnds* found,
-                                  const ReadEnds** places) {
-    LineEnds* newest = last_line_ends.newest;
+inline EndsFound places_of_tokens(const Word* ends, std::size_t masks, TokenPlaces* found,
+                                  const TokenPlaces** places) {
+    KeptLayout* newest = kept_layouts.newest;
     *places = &newest->places;
     if (ends_as_in(ends, *newest)) return ENDS_FOUND;
-    LineEnds* older = last_line_ends.older;
-    last_line_ends.newest = older;
-    last_line_ends.older = newest;
+    KeptLayout* older = kept_layouts.older;
+    kept_layouts.newest = older;
+    kept_layouts.older = newest;
     *places = &older->places;
     if (ends_as_in(ends, *older)) return ENDS_FOUND;
     const EndsFound result = ends_by_rank<V>(ends, masks, found);
-    if (result == ENDS_FOUND) remember_ends(ends, *found, older);
+    if (result == ENDS_FOUND) keep_layout(ends, *found, older);
     return result;
 }
 
@@ -744,18 +651,18 @@ __attribute__((always_inline)) inline std::size_t take_quick_line(char* text, st
     // Stages 1 and 2: rule 1.
     Word blanks[LINE_MASKS];
     const std::size_t length = classify_line<V>(text, waiting, blanks);
-    const std::size_t raw = with_line_end(text, length, waiting);
-    if (raw == 0) return 0;
+    const std::size_t line_bytes = bytes_with_line_end(text, length, waiting);
+    if (line_bytes == 0) return 0;
 
     // Stages 3 and 4: rules 2 and 3. A line without a token is the record
     // of zeros, which changes no slot: nothing to convert, nothing to offer.
     const std::size_t masks = length / WORD_BITS + 1;
     Word ends[LINE_MASKS > CACHED_WORDS ? LINE_MASKS : CACHED_WORDS];
     find_ends(blanks, masks, ends);
-    ReadEnds found;
-    const ReadEnds* places;
+    TokenPlaces found;
+    const TokenPlaces* places;
     switch (places_of_tokens<V>(ends, masks, &found, &places)) {
-    case NO_TOKEN: return raw;
+    case NO_TOKEN: return line_bytes;
     case TOO_FEW_TOKENS: return 0;
     case ENDS_FOUND: break;
     }
@@ -769,12 +676,12 @@ __attribute__((always_inline)) inline std::size_t take_quick_line(char* text, st
         !cached_decimal_before(&yearly_rain_cache, text, blanks, places->yearlyrain, &yearlyrain))
         return 0;
     ValuesVerdict verdict = values_in_lanes<V>(text, *places, vector_bounds);
-    if (verdict == NOT_COMPARED) verdict = values_by_conversion(text, blanks, *places);
-    if (verdict == NOT_COMPARED) return 0;
+    if (verdict == NOT_IN_LANES) verdict = values_by_conversion(text, blanks, *places);
+    if (verdict == NOT_STATION_DECIMALS) return 0;
 
     // Stage 6.
     offer_quick_values<V>(text, length, verdict, yearlyrain, pending);
-    return raw;
+    return line_bytes;
 }
 
 // The quick lines from `text` on, one after another, up to the first that
@@ -786,9 +693,9 @@ inline std::size_t offer_quick_lines_by(char* text, std::size_t waiting) {
     std::size_t taken = 0;
     refresh_vector_bounds<V>();
     for (;;) {
-        std::size_t raw = take_quick_line<V>(text + taken, waiting - taken, &pending);
-        taken += raw;
-        if (raw == 0 || just_one) break;
+        std::size_t line_bytes = take_quick_line<V>(text + taken, waiting - taken, &pending);
+        taken += line_bytes;
+        if (line_bytes == 0 || just_one) break;
     }
     if (pending.line) settle_pending(&pending);
     return taken;
@@ -796,7 +703,7 @@ inline std::size_t offer_quick_lines_by(char* text, std::size_t waiting) {
 
 // The code of the instance of `V`.
 template <typename V>
-constexpr InstanceCode code_of() {
+constexpr InstanceEntryPoints entry_points_of() {
     return {offer_quick_lines_by<V, true>, offer_quick_lines_by<V, false>, classify_line<V>,
             ends_by_rank<V>, values_in_lanes<V>};
 }

@@ -11,14 +11,13 @@
 
 #include <immintrin.h>
 
-#include "quick_line_stages.h"
+#include "quick_line_instance.h"
 #include "vectors_sse2.h"
 
 static_assert(sizeof(Word) == 8, "the AVX2 instance is built for x86-64 alone");
 
-// Kept to the file that includes it (internal linkage), as the stages
-// are: where the compiler leaves a member out of line, a copy made for
-// one instance's processor must not be linked in for another's calls.
+// Kept to the file that includes it (internal linkage), as the algorithm
+// is: a copy compiled for other instructions must never stand in for it.
 namespace {
 
 struct Avx2Vectors {
@@ -35,7 +34,7 @@ struct Avx2Vectors {
 
     // As in Sse2Vectors.
     static Bytes same(Bytes a, Bytes b) { return _mm256_cmpeq_epi8(a, b); }
-    static Bytes lower(Bytes a, Bytes b) { return _mm256_min_epu8(a, b); }
+    static Bytes min_bytes(Bytes a, Bytes b) { return _mm256_min_epu8(a, b); }
     static Bytes either(Bytes a, Bytes b) { return _mm256_or_si256(a, b); }
     static Bytes but_not(Bytes a, Bytes b) { return _mm256_andnot_si256(b, a); }
     static std::uint32_t byte_bits(Bytes a) { return std::uint32_t(_mm256_movemask_epi8(a)); }

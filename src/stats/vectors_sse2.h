@@ -13,11 +13,10 @@
 
 #include <emmintrin.h>
 
-#include "quick_line_stages.h"
+#include "quick_line_instance.h"
 
-// Kept to the file that includes it (internal linkage), as the stages
-// are: where the compiler leaves a member out of line, a copy made for
-// one instance's processor must not be linked in for another's calls.
+// Kept to the file that includes it (internal linkage), as the algorithm
+// is: a copy compiled for other instructions must never stand in for it.
 namespace {
 
 struct Sse2Vectors {
@@ -36,11 +35,11 @@ struct Sse2Vectors {
     static Bytes every_byte(char byte) { return _mm_set1_epi8(byte); }
     static Bytes none() { return _mm_setzero_si128(); }
 
-    // Bytewise: all ones where the bytes are equal; the lower and the
-    // higher of two unsigned bytes; the difference, wrapping.
+    // Bytewise: all ones where the bytes are equal; the min and the max of
+    // two unsigned bytes; the difference, wrapping.
     static Bytes same(Bytes a, Bytes b) { return _mm_cmpeq_epi8(a, b); }
-    static Bytes lower(Bytes a, Bytes b) { return _mm_min_epu8(a, b); }
-    static Bytes higher(Bytes a, Bytes b) { return _mm_max_epu8(a, b); }
+    static Bytes min_bytes(Bytes a, Bytes b) { return _mm_min_epu8(a, b); }
+    static Bytes max_bytes(Bytes a, Bytes b) { return _mm_max_epu8(a, b); }
     static Bytes minus_bytes(Bytes a, Bytes b) { return _mm_sub_epi8(a, b); }
     static Bytes either(Bytes a, Bytes b) { return _mm_or_si128(a, b); }
     static Bytes both(Bytes a, Bytes b) { return _mm_and_si128(a, b); }
@@ -51,14 +50,14 @@ struct Sse2Vectors {
 
     // As numbers of 32 bits, four to a vector: the sum, and each moved a
     // byte down (towards its lowest), a zero byte coming in.
-    static Bytes quads_plus(Bytes a, Bytes b) { return _mm_add_epi32(a, b); }
-    static Bytes quads_down(Bytes a) { return _mm_srli_epi32(a, 8); }
+    static Bytes add_32s(Bytes a, Bytes b) { return _mm_add_epi32(a, b); }
+    static Bytes shift_32s_down_a_byte(Bytes a) { return _mm_srli_epi32(a, 8); }
     // Each moved 7 bits up: the lowest bit of a byte to its highest, where
     // byte_bits sees it.
     static Bytes lowest_bits_up(Bytes a) { return _mm_slli_epi32(a, 7); }
     // As numbers of 64 bits, two to a vector: the difference, and the sign
     // bit of each, lane i at bit i.
-    static Bytes lanes_minus(Bytes a, Bytes b) { return _mm_sub_epi64(a, b); }
+    static Bytes subtract_64s(Bytes a, Bytes b) { return _mm_sub_epi64(a, b); }
     static unsigned lane_signs(Bytes a) { return unsigned(_mm_movemask_pd(_mm_castsi128_pd(a))); }
 
     // Reads the eight bytes at each of at[0] to at[3] as a number, the
@@ -99,14 +98,9 @@ struct Sse2Vectors {
     // Returns the ones of `bits` whose ranks among them (from 0) are ones
     // of `ranks`, after storing in `ones` how many of its ones it passed:
     // all it has, or so many that no rank of `ranks` is left past them.
-    // SSE2 processors need not have a bit deposit, so one at a time.
+    // SSE2 processors need not have a bit deposit.
     static Word deposit(Word ranks, Word bits, unsigned* ones) {
-        Word deposited = 0;
-        unsigned rank = 0;
-        for (; bits && ranks >> rank; bits &= bits - 1, ++rank)
-            if (ranks >> rank & 1) deposited |= bits & (~bits + 1);
-        *ones = rank;
-        return deposited;
+        return deposit_one_at_a_time(ranks, bits, ones);
     }
 };
 

@@ -13,10 +13,12 @@ struct NamedInstance {
     const char* name;
 };
 
-// Every instance a build can have, the exact path alone last.
+// Every instance a build can have, as src/stats/quick_path_instances lists
+// them, the exact path alone last.
 constexpr NamedInstance NAMED_INSTANCES[] = {
-    {QUICK_PATH_AVX2, "avx2"},
-    {QUICK_PATH_SSE2, "sse2"},
+#define STALVIK_NAMED_INSTANCE(NAME, name) {QUICK_PATH_##NAME, #name},
+    STALVIK_EACH_INSTANCE(STALVIK_NAMED_INSTANCE)
+#undef STALVIK_NAMED_INSTANCE
     {QUICK_PATH_NONE, "none"},
 };
 

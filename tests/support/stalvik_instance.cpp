@@ -1,11 +1,13 @@
 // The program with one quick-path instance chosen by name, for the tests
 // and the benchmark, which run every instance the processor has:
 //
-//   stalvik_instance avx2|sse2|none [stalvik's own arguments]
+//   stalvik_instance INSTANCE|none [stalvik's own arguments]
 //   stalvik_instance --chosen
 //
+// where INSTANCE is a name of src/stats/quick_path_instances.
 // Past the name it runs exactly as stalvik does. --chosen prints the name
-// of the instance that stalvik takes on this processor, and nothing else. Without that instance in
+// of the instance that stalvik takes on this processor, and nothing else.
+// Without that instance in
 // this build or on this processor it exits 77, the status that test
 // runners read as "not run", rather than run another one in its place.
 #include <cstdio>
@@ -30,8 +32,13 @@ int main(int argc, char** argv) {
     }
     const NamedInstance* chosen = argc >= 2 ? instance_named(argv[1]) : nullptr;
     if (!chosen) {
-        std::fprintf(stderr, "usage: stalvik_instance avx2|sse2|none [stalvik's arguments]\n"
-                             "       stalvik_instance --chosen\n");
+        std::fprintf(stderr, "usage: stalvik_instance ");
+        const char* separator = "";
+        for (const NamedInstance& entry : NAMED_INSTANCES) {
+            std::fprintf(stderr, "%s%s", separator, entry.name);
+            separator = "|";
+        }
+        std::fprintf(stderr, " [stalvik's arguments]\n       stalvik_instance --chosen\n");
         return USAGE_STATUS;
     }
     if (!use_instance_if_here(chosen->instance)) {

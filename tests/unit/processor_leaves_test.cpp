@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "stats/processor_leaves.h"
-#include "stats/quick_line_stages.h"
+#include "stats/quick_line_instance.h"
 
 namespace {
 
@@ -87,14 +87,18 @@ TEST(ProcessorLeaves, ReadAsCpuidGivesThem) {
     }
 }
 
-// The instances the program offers are those this processor's own leaves
-// allow, each with its own code.
+// The instances the processor runs are those its own leaves allow, and
+// each asked for is put in use just where it does.
 TEST(ProcessorLeaves, InstancesHereAreThoseTheLeavesAllow) {
     const ProcessorLeaves here = this_processors_leaves();
-    for (QuickPathInstance instance : {QUICK_PATH_SSE2, QUICK_PATH_AVX2})
-        EXPECT_EQ(instance_code(instance) != nullptr, leaves_allow(instance, here)) << instance;
-    EXPECT_EQ(instance_code(QUICK_PATH_SSE2), &SSE2_CODE);
-    EXPECT_NE(instance_code(QUICK_PATH_AVX2), &SSE2_CODE);
-    EXPECT_EQ(instance_code(QUICK_PATH_NONE), nullptr);
-    EXPECT_EQ(instance_code(QUICK_PATH_BEST), nullptr);
+    for (QuickPathInstance instance : {QUICK_PATH_SSE2, QUICK_PATH_AVX2}) {
+        EXPECT_EQ(processor_runs(instance), leaves_allow(instance, here)) << instance;
+        if (instance_entry_points(instance)) {
+            EXPECT_EQ(use_quick_path_instance(instance) == instance, processor_runs(instance))
+                << instance;
+        }
+    }
+    EXPECT_FALSE(processor_runs(QUICK_PATH_NONE));
+    EXPECT_FALSE(processor_runs(QUICK_PATH_BEST));
+    use_quick_path_instance(QUICK_PATH_BEST);
 }

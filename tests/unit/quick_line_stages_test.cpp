@@ -46,14 +46,15 @@ std::size_t first_control(const std::string& line) {
 // The stages of each instance the processor has.
 QUICK_INSTANCE_TEST_SUITE(InstanceStages);
 
-const InstanceCode& stages_of(QuickPathInstance instance) {
-    const InstanceCode* code = instance_code(instance);
-    EXPECT_NE(code, nullptr);
-    return code ? *code : SSE2_CODE;
+// The stages of `instance`, which the harness has found here.
+const InstanceEntryPoints& stages_of(QuickPathInstance instance) {
+    const InstanceEntryPoints* code = instance_entry_points(instance);
+    if (!code) std::abort();
+    return *code;
 }
 
 TEST_P(InstanceStages, ClassifyLine) {
-    const InstanceCode& code = stages_of(GetParam());
+    const InstanceEntryPoints& entry_points = stages_of(GetParam());
     std::mt19937 random(12);
     const char alphabet[] = {'1',  '.',  ' ',    ' ',    '-',    'x',    '\t',   '\r',
                              '\n', '\0', '\x1a', '\x80', '\x0b', '\x1f', '\x20', '\x21'};
@@ -70,7 +71,7 @@ TEST_P(InstanceStages, ClassifyLine) {
         std::string seen(held.text, waiting);
         std::size_t control = first_control(seen);
         Word masks[LINE_MASKS] = {};
-        std::size_t got = code.classify_line(held.text, waiting, masks);
+        std::size_t got = entry_points.classify_line(held.text, waiting, masks);
         // A line that ends in what was read: its length and its blanks,
         // with the bytes from its end on as blanks.
         if (control < waiting && control < LINE_BYTES) {
@@ -90,7 +91,7 @@ TEST_P(InstanceStages, ClassifyLine) {
 // offset, with more than a line's masks waiting and fewer: the offset and
 // the last mask are found however the line falls in the vectors.
 TEST_P(InstanceStages, ClassifyLineEndAtEveryOffset) {
-    const InstanceCode& code = stages_of(GetParam());
+    const InstanceEntryPoints& entry_points = stages_of(GetParam());
     for (std::size_t length = 0; length < LINE_BYTES; ++length) {
         std::string line(length, '7');
         for (std::size_t i = 3; i < length; i += 5) line[i] = i % 2 ? ' ' : '\t';
@@ -98,7 +99,7 @@ TEST_P(InstanceStages, ClassifyLineEndAtEveryOffset) {
         for (std::size_t waiting : {line.size(), std::size_t(LINE_BYTES + 10)}) {
             HeldLine held(line);
             Word masks[LINE_MASKS] = {};
-            ASSERT_EQ(code.classify_line(held.text, waiting, masks), length);
+            ASSERT_EQ(entry_points.classify_line(held.text, waiting, masks), length);
             std::vector<Word> expected = blanks_of(line, length);
             for (std::size_t mask = 0; mask <= length / WORD_BITS; ++mask)
                 ASSERT_EQ(masks[mask], expected[mask]) << length << " mask " << mask;
@@ -106,7 +107,7 @@ TEST_P(InstanceStages, ClassifyLineEndAtEveryOffset) {
     }
 }
 
-TEST(QuickLineStages, WithLineEnd) {
+TEST(QuickLineStages, BytesWithLineEnd) {
     struct Case {
         const char* text;
         std::size_t length, waiting, taken;
@@ -118,12 +119,12 @@ TEST(QuickLineStages, WithLineEnd) {
     };
     for (const Case& c : cases) {
         HeldLine held(std::string(c.text, c.length + 2));
-        EXPECT_EQ(with_line_end(held.text, c.length, c.waiting), c.taken) << c.text;
+        EXPECT_EQ(bytes_with_line_end(held.text, c.length, c.waiting), c.taken) << c.text;
     }
     // The longest line taken, and one more.
     for (std::size_t length : {LONGEST_QUICK_LINE, LONGEST_QUICK_LINE + 1}) {
         HeldLine held(std::string(length, '1') + "\r\n");
-        EXPECT_EQ(with_line_end(held.text, length, length + 2),
+        EXPECT_EQ(bytes_with_line_end(held.text, length, length + 2),
                   length == LONGEST_QUICK_LINE ? length + 2 : 0);
     }
 }
@@ -223,7 +224,7 @@ TEST(QuickLineStages, RanksOfTheEndsRead) {
     EXPECT_EQ(TOKENS_READ, unsigned(COLUMN_YEARLYRAIN + 1));
 }
 
-void expect_places(const ReadEnds& places, const std::vector<Scanned>& expected,
+void expect_places(const TokenPlaces& places, const std::vector<Scanned>& expected,
                    const std::string& line) {
     EXPECT_EQ(places.month, expected[COLUMN_MONTH].end) << line;
     EXPECT_EQ(places.temperature, expected[COLUMN_TEMPERATURE].end) << line;
@@ -253,7 +254,7 @@ std::string line_of_tokens(std::mt19937& random, std::size_t columns, std::size_
 // with runs of spaces and tabs between them: the places by rank are those
 // of the scan, in every mask.
 TEST_P(InstanceStages, EndsByRank) {
-    const InstanceCode& code = stages_of(GetParam());
+    const InstanceEntryPoints& entry_points = stages_of(GetParam());
     std::mt19937 random(17);
     int past_the_first_mask = 0;
     for (int round = 0; round < 20000; ++round) {
@@ -265,8 +266,8 @@ TEST_P(InstanceStages, EndsByRank) {
         std::size_t mask_count = line.size() / WORD_BITS + 1;
         Word ends[LINE_MASKS > CACHED_WORDS ? LINE_MASKS : CACHED_WORDS];
         find_ends(masks.data(), mask_count, ends);
-        ReadEnds places;
-        ASSERT_EQ(code.ends_by_rank(ends, mask_count, &places), ENDS_FOUND) << line;
+        TokenPlaces places;
+        ASSERT_EQ(entry_points.ends_by_rank(ends, mask_count, &places), ENDS_FOUND) << line;
         expect_places(places, expected, line);
         past_the_first_mask += places.yearlyrain >= WORD_BITS;
         if (::testing::Test::HasFailure()) return;
@@ -277,7 +278,7 @@ TEST_P(InstanceStages, EndsByRank) {
 // However many blanks stand between them, a line of fewer tokens than
 // are read is told from one of none and from one of enough.
 TEST_P(InstanceStages, TokensCountedByRank) {
-    const InstanceCode& code = stages_of(GetParam());
+    const InstanceEntryPoints& entry_points = stages_of(GetParam());
     for (std::size_t tokens = 0; tokens <= 40; ++tokens) {
         for (const char* blank : {" ", "\t", "  \t ", "                                   "}) {
             std::string line = tokens ? "1" : "";
@@ -287,11 +288,11 @@ TEST_P(InstanceStages, TokensCountedByRank) {
             std::size_t mask_count = line.size() / WORD_BITS + 1;
             Word ends[LINE_MASKS > CACHED_WORDS ? LINE_MASKS : CACHED_WORDS];
             find_ends(masks.data(), mask_count, ends);
-            ReadEnds places;
-            EXPECT_EQ(code.ends_by_rank(ends, mask_count, &places), tokens == 0 ? NO_TOKEN
-                                                                    : tokens < TOKENS_READ
-                                                                        ? TOO_FEW_TOKENS
-                                                                        : ENDS_FOUND)
+            TokenPlaces places;
+            EXPECT_EQ(entry_points.ends_by_rank(ends, mask_count, &places), tokens == 0 ? NO_TOKEN
+                                                                            : tokens < TOKENS_READ
+                                                                                ? TOO_FEW_TOKENS
+                                                                                : ENDS_FOUND)
                 << tokens << " tokens, \"" << line << '"';
         }
     }
@@ -301,9 +302,10 @@ TEST_P(InstanceStages, TokensCountedByRank) {
 // are its ends up to its yearly rain's: pairs of lines that differ in one
 // token's width or in the blanks around it, before the yearly rain's end
 // or after it.
-TEST(QuickLineStages, KeptLayouts) {
+TEST_P(InstanceStages, KeptLayouts) {
+    const InstanceEntryPoints& entry_points = stages_of(GetParam());
     std::mt19937 random(19);
-    LineEnds none = {{1}, {1}, {}};
+    KeptLayout none = {{1}, {1}, {}};
     int same = 0, other = 0;
     for (int round = 0; round < 20000; ++round) {
         std::string first = line_of_tokens(random, COLUMN_COUNT - 1 + random() % 3,
@@ -323,11 +325,11 @@ TEST(QuickLineStages, KeptLayouts) {
         find_ends(blanks_of(first, first.size()).data(), first.size() / WORD_BITS + 1, first_ends);
         find_ends(blanks_of(second, second.size()).data(), second.size() / WORD_BITS + 1,
                   second_ends);
-        ReadEnds places;
-        ASSERT_EQ(SSE2_CODE.ends_by_rank(first_ends, first.size() / WORD_BITS + 1, &places),
+        TokenPlaces places;
+        ASSERT_EQ(entry_points.ends_by_rank(first_ends, first.size() / WORD_BITS + 1, &places),
                   ENDS_FOUND);
-        LineEnds kept;
-        remember_ends(first_ends, places, &kept);
+        KeptLayout kept;
+        keep_layout(first_ends, places, &kept);
         EXPECT_FALSE(ends_as_in(first_ends, none));
         EXPECT_FALSE(ends_as_in(second_ends, none));
         // The same ends up to the yearly rain's: those of every token to it.
@@ -566,9 +568,9 @@ bool lane_shaped(const std::string& token) {
 
 // The four values compared in lanes against the same four by strtod and
 // the rules of the extremes: the same answer for every token the lanes
-// take, NOT_COMPARED for every other, over bounds the slots can hold.
+// take, NOT_IN_LANES for every other, over bounds the slots can hold.
 TEST_P(InstanceStages, ValuesInLanes) {
-    const InstanceCode& code = stages_of(GetParam());
+    const InstanceEntryPoints& entry_points = stages_of(GetParam());
     std::mt19937 random(10);
     auto decimal = [&random]() {
         switch (random() % 6) {
@@ -598,7 +600,7 @@ TEST_P(InstanceStages, ValuesInLanes) {
 
         std::string tokens[VECTOR_VALUES];
         std::string line = "1234567 1";
-        ReadEnds places = {};
+        TokenPlaces places = {};
         std::size_t* ends[VECTOR_VALUES] = {&places.temperature, &places.windspeed,
                                             &places.gustspeed, &places.dailyrain};
         for (std::size_t lane = 0; lane < VECTOR_VALUES; ++lane) {
@@ -613,11 +615,11 @@ TEST_P(InstanceStages, ValuesInLanes) {
         }
         line += random() % 2 ? " " : "\t";
         HeldLine held(line);
-        ValuesVerdict got = code.values_in_lanes(held.text, places, vector);
+        ValuesVerdict got = entry_points.values_in_lanes(held.text, places, vector);
         bool shaped = true;
         for (const std::string& token : tokens) shaped = shaped && lane_shaped(token);
         if (!shaped) {
-            ASSERT_EQ(got, NOT_COMPARED) << line;
+            ASSERT_EQ(got, NOT_IN_LANES) << line;
             ++refused;
             continue;
         }
@@ -654,7 +656,7 @@ TEST(QuickLineStages, ValuesByConversion) {
     for (const char* text : lines) {
         std::string line = text;
         std::vector<Scanned> tokens = scanned_tokens(line);
-        ReadEnds places = {0, tokens[2].end, tokens[3].end, tokens[4].end, tokens[5].end, 0};
+        TokenPlaces places = {0, tokens[2].end, tokens[3].end, tokens[4].end, tokens[5].end, 0};
         HeldLine held(line);
         std::vector<Word> masks = blanks_of(line, line.size());
         double values[4];
@@ -664,7 +666,7 @@ TEST(QuickLineStages, ValuesByConversion) {
                        token_station_decimal(held.text + tokens[2 + value].start,
                                              held.text + tokens[2 + value].end, &values[value]);
         ValuesVerdict expected =
-            !decimals ? NOT_COMPARED
+            !decimals ? NOT_STATION_DECIMALS
             : (values[0] > bounds.max_temperature || values[1] > bounds.max_wind_average ||
                values[2] > bounds.max_gust || values[3] > bounds.max_daily_rain ||
                (values[0] > MIN_TEMPERATURE_FLOOR && bounds.min_temperature > values[0]))

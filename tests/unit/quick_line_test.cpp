@@ -4,8 +4,11 @@
 // with each instance of the quick path the processor runs, over station lines, awkward
 // tokens in every column, random bytes and reads cut at every offset.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -690,16 +693,23 @@ TEST_P(QuickInstance, LinesPastTheKeptMasks) {
 }
 
 // Each instance asked for is the one in use where it is here; else the
-// next one down, and the exact path alone is always here and takes no line.
+// first after it in the list that is, and the exact path alone is always
+// here and takes no line.
 TEST(QuickInstances, EachRequestGivesWhatIsHere) {
-    const bool avx2 = use_quick_path_instance(QUICK_PATH_AVX2) == QUICK_PATH_AVX2;
-    const bool sse2 = use_quick_path_instance(QUICK_PATH_SSE2) == QUICK_PATH_SSE2;
-    const QuickPathInstance widest = avx2   ? QUICK_PATH_AVX2
-                                     : sse2 ? QUICK_PATH_SSE2
-                                            : QUICK_PATH_NONE;
-    EXPECT_EQ(use_quick_path_instance(QUICK_PATH_BEST), widest);
-    if (!avx2) {
-        EXPECT_EQ(use_quick_path_instance(QUICK_PATH_AVX2), widest);
+    std::vector<QuickPathInstance> here;
+    for (const NamedInstance& entry : NAMED_INSTANCES)
+        if (entry.instance != QUICK_PATH_NONE && use_instance_if_here(entry.instance))
+            here.push_back(entry.instance);
+    EXPECT_EQ(use_quick_path_instance(QUICK_PATH_BEST), here.empty() ? QUICK_PATH_NONE : here[0]);
+    for (const NamedInstance& entry : NAMED_INSTANCES) {
+        if (entry.instance == QUICK_PATH_NONE) continue;
+        QuickPathInstance expected = QUICK_PATH_NONE;
+        for (QuickPathInstance instance : here)
+            if (instance >= entry.instance) {
+                expected = instance;
+                break;
+            }
+        EXPECT_EQ(use_quick_path_instance(entry.instance), expected) << entry.name;
     }
     EXPECT_EQ(use_quick_path_instance(QUICK_PATH_NONE), QUICK_PATH_NONE);
     char text[200] = {};
@@ -708,6 +718,43 @@ TEST(QuickInstances, EachRequestGivesWhatIsHere) {
     reset_extremes();
     EXPECT_EQ(offer_quick_line(text, QUICK_LENGTH + 1), 0u);
     EXPECT_EQ(offer_quick_lines(text, QUICK_LENGTH + 1), 0u);
+}
+
+// The list of instances (src/stats/quick_path_instances) against what the
+// build compiles: the tests name its instances in its order, those it
+// gives this build's processor are compiled in and take a quick line where
+// the processor runs them, and no other is here.
+TEST(QuickInstances, TheListIsWhatTheBuildCompiles) {
+    std::istringstream list(STALVIK_INSTANCE_LIST_TEXT);
+    std::string line;
+    std::size_t listed = 0;
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        std::string name, field;
+        fields >> name;
+        bool compiled_here = false;
+        while (fields >> field) compiled_here |= field == STALVIK_INSTANCE_PROCESSOR;
+        ASSERT_LT(listed + 1, std::size(NAMED_INSTANCES)) << name;
+        const NamedInstance& entry = NAMED_INSTANCES[listed++];
+        EXPECT_EQ(entry.name, name);
+        if (!compiled_here) {
+            EXPECT_FALSE(use_instance_if_here(entry.instance)) << name;
+            continue;
+        }
+        if (!use_instance_if_here(entry.instance)) {
+            std::printf("not run: the %s instance's line: this processor has none\n", entry.name);
+            continue;
+        }
+        char text[200] = {};
+        std::memcpy(text, QUICK, QUICK_LENGTH);
+        text[QUICK_LENGTH] = '\n';
+        reset_extremes();
+        EXPECT_EQ(offer_quick_line(text, QUICK_LENGTH + 1), QUICK_LENGTH + 1) << name;
+    }
+    EXPECT_GT(listed, 0u);
+    ASSERT_EQ(listed + 1, std::size(NAMED_INSTANCES));
+    EXPECT_EQ(NAMED_INSTANCES[listed].instance, QUICK_PATH_NONE);
+    use_quick_path_instance(QUICK_PATH_BEST);
 }
 
 namespace {
@@ -740,11 +787,86 @@ std::vector<std::size_t> taken_line_by_line(const std::string& content) {
     return taken;
 }
 
+// Whether `token` is a station decimal: a minus perhaps, one to six
+// digits, a point and one or two digits.
+bool station_decimal(const std::string& token) {
+    std::size_t at = token[0] == '-' ? 1 : 0;
+    const std::size_t point = token.find('.');
+    if (point == std::string::npos || point <= at || point - at > 6) return false;
+    const std::size_t decimals = token.size() - point - 1;
+    if (decimals < 1 || decimals > 2) return false;
+    for (std::size_t i = at; i < token.size(); ++i)
+        if (i != point && (token[i] < '0' || token[i] > '9')) return false;
+    return true;
+}
+
+// The definition of a quick line at the top of quick_line.cpp, written
+// plainly: the bytes that the line at `at` of `content` takes, its line
+// end with it, when it is one, else 0.
+std::size_t bytes_of_quick_line(const std::string& content, std::size_t at) {
+    // Rule 1.
+    std::size_t end = at;
+    while (end < content.size() &&
+           (static_cast<unsigned char>(content[end]) >= 0x20 || content[end] == '\t'))
+        ++end;
+    if (end >= content.size() || end - at > LONGEST_QUICK_LINE) return 0;
+    std::size_t line_bytes = 0;
+    if (content[end] == '\n') line_bytes = end - at + 1;
+    if (content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n')
+        line_bytes = end - at + 2;
+    if (!line_bytes) return 0;
+    // Rule 2: a line without a token is taken; one with a second leading
+    // blank or a leading tab is not.
+    const std::string line = content.substr(at, end - at);
+    std::vector<std::string> tokens;
+    for (std::size_t i = 0; i < line.size();) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        tokens.push_back(line.substr(start, i - start));
+    }
+    if (tokens.empty()) return line_bytes;
+    const std::size_t first = line[0] == ' ' ? 1 : 0;
+    if (line[first] == ' ' || line[first] == '\t') return 0;
+    // Rules 3 to 6.
+    if (tokens.size() < COLUMN_YEARLYRAIN + 1) return 0;
+    const std::string& month = tokens[COLUMN_MONTH];
+    if (month.size() > 2 || month.find_first_not_of("0123456789") != std::string::npos) return 0;
+    if (std::stoi(month) <= int(LAST_MONTH_WITH_YEARLY_RAIN) &&
+        !station_decimal(tokens[COLUMN_YEARLYRAIN]))
+        return 0;
+    for (std::size_t column :
+         {COLUMN_TEMPERATURE, COLUMN_WINDSPEED, COLUMN_GUSTSPEED, COLUMN_DAILYRAIN})
+        if (!station_decimal(tokens[column])) return 0;
+    return line_bytes;
+}
+
+// What taken_line_by_line gives by the definition.
+std::vector<std::size_t> defined_line_by_line(const std::string& content) {
+    std::vector<std::size_t> taken;
+    for (std::size_t at = 0; at < content.size();) {
+        const std::size_t line_bytes = bytes_of_quick_line(content, at);
+        taken.push_back(line_bytes);
+        if (line_bytes) {
+            at += line_bytes;
+            continue;
+        }
+        std::size_t end = content.find('\n', at);
+        at = end == std::string::npos ? content.size() : end + 1;
+    }
+    return taken;
+}
+
 }  // namespace
 
-// Every instance takes the same lines, not only to the same table: line by
-// line, over station lines of every shape, awkward tokens in every column,
-// changed bytes and the longest lines.
+// Every instance takes the lines that the definition of a quick line names,
+// and so the same lines, not only to the same table: line by line, over
+// station lines of every shape, awkward tokens in every column, changed
+// bytes and the longest lines. Where the build has one instance (NEON on
+// arm64), the definition is what it is held to.
 TEST(QuickInstances, TakeTheSameLines) {
     const std::vector<QuickPathInstance> instances = instances_here(false);
     std::mt19937 random(41);
@@ -776,13 +898,12 @@ TEST(QuickInstances, TakeTheSameLines) {
         contents.push_back(content);
     }
     for (const std::string& content : contents) {
-        std::vector<std::size_t> first;
+        const std::vector<std::size_t> defined = defined_line_by_line(content);
         for (QuickPathInstance instance : instances) {
             ASSERT_TRUE(use_instance_if_here(instance));
-            std::vector<std::size_t> taken = taken_line_by_line(content);
-            if (first.empty()) first = taken;
-            ASSERT_EQ(taken, first)
+            ASSERT_EQ(taken_line_by_line(content), defined)
                 << instance_test_name({instance, 0}) << " \"" << content.substr(0, 300) << '"';
         }
     }
+    use_quick_path_instance(QUICK_PATH_BEST);
 }
