@@ -150,8 +150,8 @@ bench:
 	@$(MAKE) build
 	@bench/run build
 
-# Every mutant of tests/mutants/ alone against the native tests, in
-# scratch copies of the tree; takes minutes.
+# Every mutant of tests/mutants/ alone against the tests of the builds that
+# compile it (doc/testing.md), in scratch copies of the tree; takes minutes.
 mutate:
 	@$(DEPS) mutate
 	@tools/mutate

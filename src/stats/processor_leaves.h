@@ -14,7 +14,7 @@ struct ProcessorLeaves {
     std::uint32_t highest_leaf;  // leaf 0, EAX; 0 without CPUID
     std::uint32_t features_ecx;  // leaf 1
     std::uint32_t features_edx;
-    std::uint32_t extended_ebx;  // leaf 7, subleaf 0; 0 when highest_leaf is below 7
+    std::uint32_t extended_ebx;   // leaf 7, subleaf 0; 0 when highest_leaf is below 7
     std::uint64_t enabled_state;  // XCR0; 0 unless leaf 1 says OSXSAVE
 };
 

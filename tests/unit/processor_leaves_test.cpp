@@ -14,7 +14,7 @@ namespace {
 
 struct Model {
     const char* name;
-    ProcessorLeaves leaves;  // leaf 0 EAX; leaf 1 ECX, EDX; leaf 7 EBX; XCR0
+    ProcessorLeaves leaves;    // leaf 0 EAX; leaf 1 ECX, EDX; leaf 7 EBX; XCR0
     QuickPathInstance widest;  // on x86-64; the 32-bit build has SSE2 at most
 };
 
@@ -37,10 +37,8 @@ const Model MODELS[] = {
     // before SP1): OSXSAVE clear, so no XCR0 to read.
     {"Haswell, OSXSAVE clear", {13, 0x77FAFBBF, 0xBFEBFBFF, 0x000027AB, 0}, QUICK_PATH_SSE2},
     // Haswell under a system that saves the SSE state alone.
-    {"Haswell, XCR0 without YMM", {13, 0x7FFAFBBF, 0xBFEBFBFF, 0x000027AB, 0x3},
-     QUICK_PATH_SSE2},
-    {"Haswell, XCR0 without SSE", {13, 0x7FFAFBBF, 0xBFEBFBFF, 0x000027AB, 0x5},
-     QUICK_PATH_SSE2},
+    {"Haswell, XCR0 without YMM", {13, 0x7FFAFBBF, 0xBFEBFBFF, 0x000027AB, 0x3}, QUICK_PATH_SSE2},
+    {"Haswell, XCR0 without SSE", {13, 0x7FFAFBBF, 0xBFEBFBFF, 0x000027AB, 0x5}, QUICK_PATH_SSE2},
     // Each of the four other features AVX2's instance uses, taken away.
     {"Haswell without BMI1", {13, 0x7FFAFBBF, 0xBFEBFBFF, 0x000027A3, 0x7}, QUICK_PATH_SSE2},
     {"Haswell without BMI2", {13, 0x7FFAFBBF, 0xBFEBFBFF, 0x000026AB, 0x7}, QUICK_PATH_SSE2},

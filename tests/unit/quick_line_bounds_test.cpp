@@ -34,8 +34,8 @@ std::vector<std::size_t> size_bounds() {
 
 // The tokens that the quick path reads, and the heat index, the last,
 // whose end is the line's.
-const std::size_t PLACED_COLUMNS[] = {COLUMN_MONTH,      COLUMN_TEMPERATURE, COLUMN_WINDSPEED,
-                                      COLUMN_GUSTSPEED,  COLUMN_DAILYRAIN,   COLUMN_YEARLYRAIN,
+const std::size_t PLACED_COLUMNS[] = {COLUMN_MONTH,     COLUMN_TEMPERATURE, COLUMN_WINDSPEED,
+                                      COLUMN_GUSTSPEED, COLUMN_DAILYRAIN,   COLUMN_YEARLYRAIN,
                                       COLUMN_HEATINDEX};
 
 using Values = std::vector<std::string>;
@@ -49,7 +49,7 @@ using Values = std::vector<std::string>;
 // temperature lowest.
 constexpr std::size_t LINES = 7;
 Values line_values(std::size_t k) {
-    Values values = {"5",   "5",   "2023", "14",  "30",  "24.5", "61",   "16.4", "998.7",
+    Values values = {"5",   "5",   "2023", "14",  "30",  "24.5", "61",    "16.4", "998.7",
                      "3.1", "7.4", "225",  "0.0", "1.2", "10.4", "310.6", "25.1"};
     values[COLUMN_MINUTE] = std::to_string(30 + k);
     if (k >= 1) values[COLUMN_YEARLYRAIN] = "310.65";
@@ -101,7 +101,8 @@ void expect_as_exact_path(QuickPathInstance instance, const std::string& lines) 
                                         "max gust",        "max daily rain",  "max yearly rain"};
     for (int slot = 0; slot < 6; ++slot)
         ASSERT_EQ(std::memcmp(&quick_slots[slot], &exact_slots[slot], sizeof(ObservationRecord)), 0)
-            << SLOTS[slot] << " of the lines\n" << lines;
+            << SLOTS[slot] << " of the lines\n"
+            << lines;
 }
 
 // Each token read, with its start or its end at a place in the first
@@ -146,9 +147,9 @@ void for_each_placing(Check check) {
 
 // Yearly rain totals around the six digits before the point that a station
 // writes, the most the quick path converts.
-const char* const YEARLY_RAIN_WIDTHS[] = {"99999.99",  "999999.9",   "999999.99", "1000000.0",
-                                          "9999999.9", "-999999.99", "999998.99", "0.01",
-                                          "-0.01"};
+const char* const YEARLY_RAIN_WIDTHS[] = {"99999.99",  "999999.9",  "999999.99",
+                                          "1000000.0", "9999999.9", "-999999.99",
+                                          "999998.99", "0.01",      "-0.01"};
 
 }  // namespace
 
@@ -202,8 +203,8 @@ TEST_P(QuickLineBoundsTaken, TokensReadAtTheEdgesWhereTheLineIsQuick) {
 // `hundredths` as a decimal of two decimals, or of one where it ends in 0
 // and `one_decimal`.
 std::string decimal_of(std::int64_t hundredths, bool one_decimal) {
-    std::string text = std::to_string(hundredths / 100) + "." +
-                       std::to_string(hundredths / 10 % 10);
+    std::string text =
+        std::to_string(hundredths / 100) + "." + std::to_string(hundredths / 10 % 10);
     if (!(one_decimal && hundredths % 10 == 0)) text += std::to_string(hundredths % 10);
     return text;
 }
@@ -213,9 +214,9 @@ std::string decimal_of(std::int64_t hundredths, bool one_decimal) {
 // another in every order, each of the four in its column; and yearly rain
 // totals at the edge of the six digits a station writes.
 TEST_P(QuickLineBounds, ValuesAtTheEdgesOfAKeyAndALane) {
-    std::vector<std::string> compared = {"99999.9", "999.99", "-999.99", "-9999.9", "-9999.99",
-                                         "0.00",    "0.01",   "0.99",    "1.0",     "1.00",
-                                         "1.01",    "0.9"};
+    std::vector<std::string> compared = {"99999.9",  "999.99", "-999.99", "-9999.9",
+                                         "-9999.99", "0.00",   "0.01",    "0.99",
+                                         "1.0",      "1.00",   "1.01",    "0.9"};
     for (std::int64_t off : {-11, -10, -2, -1, 0, 1, 2, 9})
         for (bool one_decimal : {false, true})
             compared.push_back(decimal_of(HIGHEST_HUNDREDTHS + off, one_decimal));
