@@ -151,9 +151,11 @@ bench:
 	@bench/run build
 
 # Every mutant of tests/mutants/ alone against the tests of the builds that
-# compile it (doc/testing.md), in scratch copies of the tree; takes minutes.
+# compile it (doc/testing.md; arm64's own code against the arm64 build's
+# under qemu-user), in scratch copies of the tree; takes minutes.
 mutate:
 	@$(DEPS) mutate
+	@$(DEPS) --optional arm64
 	@tools/mutate
 
 clean:

@@ -23,6 +23,31 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "chosen year and/or month. On Linux it reads the logs of a station program\n"
   "run under Wine.")
 
+# The zips' changelog, CHANGELOG.txt: CHANGELOG.md as plain text of at most
+# 76 columns, with Notepad's line ends on Windows. Every build makes it, so
+# that the native changelog test reads the same text the zips hold.
+find_program(STALVIK_AWK awk)
+if(NOT STALVIK_AWK)
+  message(FATAL_ERROR "awk is needed to write the changelogs")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/CHANGELOG.md
+  ${CMAKE_CURRENT_SOURCE_DIR}/cmake/changelog-text.awk)
+if(WIN32)
+  set(STALVIK_TEXT_EOL "\\r\\n")
+else()
+  set(STALVIK_TEXT_EOL "\\n")
+endif()
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/doc)
+execute_process(COMMAND ${STALVIK_AWK} -v name=${PROJECT_NAME} -v eol=${STALVIK_TEXT_EOL}
+    -v out=${CMAKE_CURRENT_BINARY_DIR}/doc/CHANGELOG.txt.new
+    -f ${CMAKE_CURRENT_SOURCE_DIR}/cmake/changelog-text.awk ${CMAKE_CURRENT_SOURCE_DIR}/CHANGELOG.md
+  RESULT_VARIABLE STALVIK_CHANGELOG_RESULT)
+if(NOT STALVIK_CHANGELOG_RESULT EQUAL 0)
+  message(FATAL_ERROR "CHANGELOG.md cannot be written as CHANGELOG.txt")
+endif()
+configure_file(${CMAKE_CURRENT_BINARY_DIR}/doc/CHANGELOG.txt.new doc/CHANGELOG.txt COPYONLY)
+set(STALVIK_TEXT_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/doc/CHANGELOG.txt)
+
 # Every package folder gets a SHA256SUMS of the packages in it.
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/package-checksums.cmake)
 
@@ -73,7 +98,6 @@ if(WIN32)
   # all as text files in Notepad's line ends.
   configure_file(doc/README.txt.in doc/README.txt @ONLY NEWLINE_STYLE CRLF)
   stalvik_copy_with_crlf(LICENSE doc/LICENSE.txt)
-  stalvik_copy_with_crlf(CHANGELOG.md doc/CHANGELOG.txt)
   install(TARGETS stalvik RUNTIME DESTINATION .)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/README.txt ${CMAKE_CURRENT_BINARY_DIR}/doc/LICENSE.txt
     ${CMAKE_CURRENT_BINARY_DIR}/doc/CHANGELOG.txt DESTINATION .)
@@ -112,10 +136,6 @@ else()
   # LICENSE, and its changelog, made from CHANGELOG.md and compressed as
   # the manual page is. A native package carries the one changelog as
   # changelog.gz.
-  find_program(STALVIK_AWK awk)
-  if(NOT STALVIK_AWK)
-    message(FATAL_ERROR "awk is needed to write Debian's copyright and changelog files")
-  endif()
   add_custom_command(OUTPUT doc/copyright
     COMMAND ${STALVIK_AWK} -v name=${PROJECT_NAME} -v contact=${CPACK_PACKAGE_CONTACT} -v out=doc/copyright
       -f ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian-copyright.awk ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE

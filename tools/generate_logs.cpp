@@ -16,8 +16,15 @@
 //                  ended with LF or CR LF at random; the values are those of
 //                  the other metric shapes
 //
+// The weather is steady (the default) or light-wind: a light, gusty wind
+// whose vane reads anywhere from 0 to 359 from one line to the next and
+// whose gusts go from below 1 to above 10, and a temperature whose day
+// crosses -10, 0 and 10. Then the widths of the direction, the gust and the
+// temperature change from line to line, and with them the places of the
+// values after them, as a station's logs have them in a calm month.
+//
 //   generate_logs FOLDER [--from YEAR MONTH] [--months N] [--step MINUTES]
-//                 [--seed N] [--shape SHAPE]
+//                 [--seed N] [--shape SHAPE] [--weather steady|light-wind]
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +38,10 @@ enum Shape { SINGLE, RIGHT_ALIGNED, TABS, IMPERIAL, MIXED };
 
 const char* const SHAPE_NAMES[] = {"single", "right-aligned", "tabs", "imperial", "mixed"};
 
+enum Kind { STEADY, LIGHT_WIND };
+
+const char* const KIND_NAMES[] = {"steady", "light-wind"};
+
 struct Options {
     const char* folder;
     int first_year;
@@ -39,6 +50,7 @@ struct Options {
     int step_minutes;
     std::uint64_t seed;
     Shape shape;
+    Kind weather;
 };
 
 std::uint64_t random_state;
@@ -175,6 +187,9 @@ bool write_month(const Options& options, int year, int month, Weather* weather) 
                                          0.08 * std::sqrt(step) * gaussian();
             double temperature =
                 9.0 + 10.0 * season + 5.0 * std::cos(hour_angle) + weather->temperature_noise * 3.0;
+            // A cold clear day: from below -10 at dawn to above 10 after noon.
+            if (options.weather == LIGHT_WIND)
+                temperature = 1.0 + 12.0 * std::cos(hour_angle) + weather->temperature_noise * 3.0;
 
             weather->barometer +=
                 0.03 * std::sqrt(step) * gaussian() + (1013.0 - weather->barometer) * 0.0005 * step;
@@ -184,6 +199,13 @@ bool write_month(const Options& options, int year, int month, Weather* weather) 
             weather->direction += 8.0 * gaussian();
             while (weather->direction < 0) weather->direction += 360;
             while (weather->direction >= 360) weather->direction -= 360;
+            if (options.weather == LIGHT_WIND) {
+                // A wind of a few metres a second at most, gusts of up to
+                // some 13 and a vane that follows no direction.
+                if (weather->wind > 4.0) weather->wind = std::fabs(8.0 - weather->wind);
+                gust = weather->wind + 11.0 * uniform() * uniform() + 0.5 * uniform();
+                weather->direction = 360.0 * uniform();
+            }
 
             double rain_last_minute = 0;
             if (weather->rain_minutes_left <= 0 && uniform() < 0.0006 * step) {
@@ -233,7 +255,8 @@ bool write_month(const Options& options, int year, int month, Weather* weather) 
 int usage() {
     std::fprintf(stderr,
                  "usage: generate_logs FOLDER [--from YEAR MONTH] [--months N] [--step MINUTES] "
-                 "[--seed N] [--shape single|right-aligned|tabs|imperial|mixed]\n");
+                 "[--seed N] [--shape single|right-aligned|tabs|imperial|mixed] "
+                 "[--weather steady|light-wind]\n");
     return 2;
 }
 
@@ -241,7 +264,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
-    Options options = {argv[1], 2015, 1, 120, 1, 1, SINGLE};
+    Options options = {argv[1], 2015, 1, 120, 1, 1, SINGLE, STEADY};
     for (int i = 2; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--from" && i + 2 < argc) {
@@ -259,6 +282,12 @@ int main(int argc, char** argv) {
             while (shape <= MIXED && name != SHAPE_NAMES[shape]) ++shape;
             if (shape > MIXED) return usage();
             options.shape = Shape(shape);
+        } else if (option == "--weather" && i + 1 < argc) {
+            std::string name = argv[++i];
+            int kind = 0;
+            while (kind <= LIGHT_WIND && name != KIND_NAMES[kind]) ++kind;
+            if (kind > LIGHT_WIND) return usage();
+            options.weather = Kind(kind);
         } else {
             return usage();
         }

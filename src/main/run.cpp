@@ -97,6 +97,10 @@ int run_main(int argc, char** argv) {
         if (process_log_file(entry->name) != 0) console_print("error: %s\n", entry->name);
     }
     print_extremes();
+    // Standard output stays as it is; the error stream says why every
+    // line of the report shows its starting value.
+    if (!data_line_read)
+        std::fprintf(stderr, "stalvik: no data line was read, so the report holds no readings\n");
     return 0;
 }
 

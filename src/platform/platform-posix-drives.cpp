@@ -287,7 +287,10 @@ void note_missing_folder(const char* folder) {
     posix::ErrnoKept kept;
     char host_folder[posix::HOST_PATH_CAPACITY];
     struct stat status;
-    const char* advice = "set WINEPREFIX to the station's Wine prefix";
+    // Set, even to a folder that is not there, WINEPREFIX is what to check.
+    const char* prefix = std::getenv("WINEPREFIX");
+    const char* advice = prefix && *prefix ? "check that WINEPREFIX names the station's Wine prefix"
+                                           : "set WINEPREFIX to the station's Wine prefix";
     if (posix::host_path_of(folder, host_folder) != 0) {
         std::fprintf(stderr, "stalvik: no log folder at %s, on no drive of the Wine prefix; %s\n",
                      folder, advice);

@@ -3,6 +3,8 @@
 // field by field, so no layout of the system headers is assumed.
 #include "platform.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <direct.h>
 #include <fcntl.h>
@@ -111,6 +113,18 @@ const FileSystem native_file_system = {
 
 FileSystem file_system = native_file_system;
 
-void note_missing_folder(const char*) {}
+void note_missing_folder(const char* folder) {
+    if (PathIsDirectoryA(folder)) return;
+    // Shown as the POSIX build shows its host folder: without the last
+    // backslash, but for a drive's root.
+    std::size_t length = std::strlen(folder);
+    if (length > 3 && folder[length - 1] == '\\') --length;
+    // Under Wine the prefix in use is WINEPREFIX's when set; on Windows it
+    // is normally not set, and the folder alone says what is missing.
+    const char* prefix = std::getenv("WINEPREFIX");
+    std::fprintf(
+        stderr, "stalvik: no log folder at %.*s%s\n", int(length), folder,
+        prefix && *prefix ? "; check that WINEPREFIX names the station's Wine prefix" : "");
+}
 
 }  // namespace win

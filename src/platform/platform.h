@@ -166,11 +166,11 @@ inline int _read(int fd, void* buffer, unsigned int count) {
 // Returns 0, or -1 with errno set.
 inline int _close(int fd) { return file_system.close_file(fd); }
 
-// Where Windows paths are mapped onto a host's folders, writes one line on
-// standard error when the folder `folder` (a full Windows path) is not
-// there, naming the host folder looked in and how another prefix is chosen,
-// since the run's own output only says that nothing was found. On Windows
-// the folders are the user's own and nothing is written. Returns nothing.
+// Writes one line on standard error when the folder `folder` (a full
+// Windows path) is not there, since the run's own output only says that
+// nothing was found: the folder looked in (on POSIX the host folder it is
+// mapped onto) and, where it matters, what to do about WINEPREFIX, which
+// chooses the Wine prefix. Returns nothing.
 void note_missing_folder(const char* folder);
 
 }  // namespace win

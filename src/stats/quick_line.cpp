@@ -60,9 +60,6 @@
 static_assert(TEXT_READER_SLACK + 1 >= 64, "the reader's slack holds a vector past the bytes read");
 
 VectorBounds vector_bounds;
-// As none: bit 0 is never a line's end.
-KeptLayouts kept_layouts = {
-    {{{1}, {1}, {}}, {{1}, {1}, {}}}, &kept_layouts.layouts[0], &kept_layouts.layouts[1]};
 DecimalCache yearly_rain_cache = {0, 0, 0.0};
 
 namespace {

@@ -18,6 +18,17 @@
 using Word = std::size_t;
 constexpr std::size_t WORD_BITS = 8 * sizeof(Word);
 
+// The classes of a mask's WORD_BITS bytes, bit i for byte i: the blanks
+// (is_blank) and the bytes up to the space (blanks and control bytes
+// alike). A record whose processor gathers the bits of a vector's bytes
+// dearly (NEON has no movemask) supplies
+//   static MaskClasses mask_classes(const char* at);
+// for the WORD_BITS bytes at `at`, and the algorithm classifies each mask
+// with it at once, in place of byte_bits over each of its vectors.
+struct MaskClasses {
+    Word blanks, up_to_space;
+};
+
 // Stage 4: the tokens the quick path reads, the month's to the yearly
 // rain's, and their places: where each ends, the blank or line end after
 // its last byte.
@@ -29,27 +40,10 @@ struct TokenPlaces {
 // What a line's ends came to.
 enum EndsFound { ENDS_FOUND, NO_TOKEN, TOO_FEW_TOKENS };
 
-// A kept layout: the token ends of a line whose places were found by
-// rank, in its first CACHED_WORDS masks, and its places. Station programs write the same
-// columns line after line, so most lines have their ends where an earlier
-// one had them, up to its yearly rain's, the last one read: `reached`
-// holds the bits up to that end. Saves the ranks of most lines: AVX2 300
-// to 208, SSE2 576 to 296.
-constexpr std::size_t CACHED_WORDS = 128 / WORD_BITS;
-struct KeptLayout {
-    Word ends[CACHED_WORDS];
-    Word reached[CACHED_WORDS];
-    TokenPlaces places;
-};
-// The last two layouts kept, the one used last first: some programs write
-// each line in one of two layouts, and a width that changes (the minute's
-// at 10) makes a second one. On the mixed layouts, AVX2 273 to 230 and
-// SSE2 444 to 327; on single blanks 214 to 209 and 301 to 287.
-struct KeptLayouts {
-    KeptLayout layouts[2];
-    KeptLayout* newest;
-    KeptLayout* older;
-};
+// The tokens read are found by rank among the ends of a line's first
+// RANKED_WORDS masks, 128 bytes, in one pass with no branch that the
+// layout decides; past them, by rank over every mask.
+constexpr std::size_t RANKED_WORDS = 128 / WORD_BITS;
 
 // The last token of a column that was a station decimal of seven bytes
 // at most: the eight bytes that end with it (the blank before it among
@@ -98,10 +92,9 @@ struct PendingYearlyRain {
     std::size_t length;
 };
 
-// The state the instances share (quick_line.cpp): the bounds of the lanes,
-// the layouts kept and the yearly rain's last value.
+// The state the instances share (quick_line.cpp): the bounds of the lanes
+// and the yearly rain's last value.
 extern VectorBounds vector_bounds;
-extern KeptLayouts kept_layouts;
 extern DecimalCache yearly_rain_cache;
 // Parses the line at `line` by the exact path and offers it to the extremes.
 void offer_line_fully(const char* line);
@@ -116,6 +109,7 @@ struct InstanceEntryPoints {
     std::size_t (*offer_quick_lines)(char* text, std::size_t waiting);
     std::size_t (*classify_line)(const char* text, std::size_t waiting, Word* blanks);
     EndsFound (*ends_by_rank)(const Word* ends, std::size_t masks, TokenPlaces* places);
+    EndsFound (*places_of_tokens)(const Word* ends, std::size_t masks, TokenPlaces* places);
     ValuesVerdict (*values_in_lanes)(const char* line, const TokenPlaces& places,
                                      const VectorBounds& bounds);
 };

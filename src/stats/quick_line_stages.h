@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "data_line.h"
 #include "extremes.h"
@@ -108,11 +109,42 @@ inline std::size_t classify_masks(const char* text, std::size_t waiting, Word* b
     return LINE_BYTES;
 }
 
+// Whether the record `V` classifies a whole mask at once (mask_classes).
+template <typename V, typename = void>
+struct ClassifiesMasks : std::false_type {};
+template <typename V>
+struct ClassifiesMasks<V, std::void_t<decltype(V::mask_classes(nullptr))>> : std::true_type {};
+
+// As classify_masks, a mask at a time with the record's mask_classes: each
+// mask is read whole from an offset below `waiting`, as the bytes after
+// those waiting allow. A control byte found past them still makes the
+// offset returned at least `waiting`. NEON 327 to 274 a line on single
+// blanks, 347 to 267 on right-aligned columns (qemu-user's count).
+template <typename V, bool all_waiting>
+inline std::size_t classify_whole_masks(const char* text, std::size_t waiting, Word* blanks) {
+    for (std::size_t mask = 0; mask < LINE_MASKS; ++mask) {
+        const std::size_t at = mask * WORD_BITS;
+        if (!all_waiting && at >= waiting) return at;
+        const MaskClasses classes = V::mask_classes(text + at);
+        const Word controls = classes.up_to_space & ~classes.blanks;
+        if (controls) {
+            const unsigned control = lowest_place(controls);
+            blanks[mask] = classes.blanks | ~Word(0) << control;
+            return at + control;
+        }
+        blanks[mask] = classes.blanks;
+    }
+    return LINE_BYTES;
+}
+
 // As classify_masks. The reader holds far more than a line nearly always,
 // and then no vector's offset need be tested against the bytes read: AVX2
 // 214 to 208, SSE2 315 to 296.
 template <typename V>
 inline std::size_t classify_line(const char* text, std::size_t waiting, Word* blanks) {
+    if constexpr (ClassifiesMasks<V>::value)
+        return waiting >= LINE_BYTES ? classify_whole_masks<V, true>(text, waiting, blanks)
+                                     : classify_whole_masks<V, false>(text, waiting, blanks);
     return waiting >= LINE_BYTES ? classify_masks<V, true>(text, waiting, blanks)
                                  : classify_masks<V, false>(text, waiting, blanks);
 }
@@ -123,19 +155,15 @@ inline std::size_t classify_line(const char* text, std::size_t waiting, Word* bl
 // with its line end, or 0 when it is too long, or its control byte is not
 // an LF or the CR of a CR LF, both within the `waiting` bytes read. The
 // byte after the control byte is readable, waiting or not.
-// CR and then LF, as two bytes read into one number on a little-endian
-// processor (every one the quick path is built for).
-constexpr std::uint16_t CR_LF = '\r' | '\n' << 8;
-
 inline std::size_t bytes_with_line_end(const char* text, std::size_t length, std::size_t waiting) {
     if (length >= waiting || length > LONGEST_QUICK_LINE) return 0;
-    // Station files end their lines with CR LF: both bytes in one test,
-    // AVX2 215 to 208, SSE2 300 to 296.
-    std::uint16_t line_end;
-    std::memcpy(&line_end, text + length, sizeof line_end);
-    if (line_end == CR_LF && length + 1 < waiting) return length + 2;
-    if (text[length] == '\n') return length + 1;
-    return 0;
+    // The LF is the control byte or the byte after its CR, with no branch
+    // on which: some programs end lines with LF and CR LF in turn. On the
+    // mixed layouts 0.96 mispredicted branches a line to 0.46 with AVX2
+    // and 1.36 to 0.86 with SSE2, for up to 8 instructions a line more.
+    const std::size_t line_feed = length + (text[length] == '\r');
+    if (line_feed >= waiting || text[line_feed] != '\n') return 0;
+    return line_feed + 1;
 }
 
 // Stage 3: the tokens' ends. The bit carried into a mask is the last bit
@@ -156,53 +184,36 @@ inline Word ends_token(Word blanks, Word carried) {
 }
 
 // Stores in `ends` the ends of the line whose `masks` masks of blanks are
-// at `blanks`, and no ends in the masks after them up to CACHED_WORDS.
+// at `blanks`, and no ends in the masks after them up to RANKED_WORDS. The
+// first RANKED_WORDS masks are made in a loop of fixed length, those past
+// the line's as masks of no blank and so of no end, so that no branch
+// turns on the length of
+// the line: AVX2 226 to 223 instructions a line of single blanks.
 inline void find_ends(const Word* blanks, std::size_t masks, Word* ends) {
     Word carried = BLANK_BEFORE_LINE;
-    for (std::size_t mask = 0; mask < masks; ++mask) {
+    for (std::size_t mask = 0; mask < RANKED_WORDS; ++mask) {
+        const Word word = mask < masks ? blanks[mask] : 0;
+        ends[mask] = ends_token(word, carried);
+        carried = carried_blank(word);
+    }
+    for (std::size_t mask = RANKED_WORDS; mask < masks; ++mask) {
         ends[mask] = ends_token(blanks[mask], carried);
         carried = carried_blank(blanks[mask]);
     }
-    for (std::size_t mask = masks; mask < CACHED_WORDS; ++mask) ends[mask] = 0;
 }
 
 // Returns whether the line at `text`, whose first mask of blanks is
 // `blanks`, starts with two blanks or a tab: the exact path skips one
 // leading space only, so each column is then read from the token before
-// its own.
+// its own. Both tests are made, with no branch between them: on the
+// mixed layouts a line starts with a blank or not as the day and the
+// layout fall, and 0.46 mispredicted branches a line go to 0.34 with AVX2,
+// 0.86 to 0.75 with SSE2, for no instruction more.
 inline bool moves_columns(const char* text, Word blanks) {
-    return (blanks & 1) && (text[0] == BLANK_TAB || (blanks & 2));
+    return ((blanks & 3) == 3) | (text[0] == BLANK_TAB);
 }
 
 // Stage 4: the places of the tokens read.
-
-// Returns whether the ends `ends` of a line are those of `line` up to its
-// yearly rain's end; then the places are its places.
-inline bool ends_as_in(const Word* ends, const KeptLayout& line) {
-    Word differ = 0;
-    for (std::size_t word = 0; word < CACHED_WORDS; ++word)
-        differ |= (ends[word] ^ line.ends[word]) & line.reached[word];
-    return differ == 0;
-}
-
-// Makes `line` the ends `ends` of a line and its places `places`. A line
-// whose yearly rain ends past the cached masks is kept as none: bit 0 of
-// a line's ends is never set, since a blank stands before the line.
-inline void keep_layout(const Word* ends, const TokenPlaces& places, KeptLayout* line) {
-    line->places = places;
-    for (std::size_t word = 0; word < CACHED_WORDS; ++word) {
-        const std::size_t first = word * WORD_BITS;
-        line->reached[word] = places.yearlyrain < first ? 0
-                              : places.yearlyrain - first >= WORD_BITS
-                                  ? ~Word(0)
-                                  : ~Word(0) >> (WORD_BITS - 1 - (places.yearlyrain - first));
-        line->ends[word] = ends[word] & line->reached[word];
-    }
-    if (places.yearlyrain >= CACHED_WORDS * WORD_BITS) {
-        line->ends[0] = 1;
-        line->reached[0] = 1;
-    }
-}
 
 // The ranks of the ends of the tokens read, among a line's ends (from 0):
 // the month's, the temperature's, the wind's, the gust's, the daily
@@ -237,6 +248,84 @@ inline EndsFound ends_by_rank(const Word* ends, std::size_t masks, TokenPlaces* 
     if (taken < ENDS_READ_COUNT) return TOO_FEW_TOKENS;
     *places = {found[0], found[1], found[2], found[3], found[4], found[5]};
     return ENDS_FOUND;
+}
+
+// The ranks of the ends read up to the gust's, and those after the gust's
+// end of the daily rain's and the yearly rain's.
+constexpr std::uint64_t RANKS_TO_GUST = rank_bit(COLUMN_MONTH) | rank_bit(COLUMN_TEMPERATURE) |
+                                        rank_bit(COLUMN_WINDSPEED) | rank_bit(COLUMN_GUSTSPEED);
+constexpr std::uint64_t RANKS_AFTER_GUST = rank_bit(COLUMN_DAILYRAIN - COLUMN_GUSTSPEED - 1) |
+                                           rank_bit(COLUMN_YEARLYRAIN - COLUMN_GUSTSPEED - 1);
+
+// Returns the ends of the 64 bytes of a line from 64 * `part` on.
+inline std::uint64_t ends_of_64_bytes(const Word* ends, std::size_t part) {
+    if constexpr (sizeof(Word) == 8) return ends[part];
+    else return std::uint64_t(ends[2 * part]) | std::uint64_t(ends[2 * part + 1]) << 32;
+}
+
+// Returns true after storing in `places`, lowest first, the places of the
+// ones of `bits` whose ranks among them (from 0) are the ones of RANKS;
+// false when `bits` has too few. With a bit deposit the ones are chosen
+// in one instruction; without, every one up to the highest rank is
+// cleared in turn, in a loop of fixed length.
+template <typename V, std::uint64_t RANKS>
+inline bool places_of_ranks(std::uint64_t bits, unsigned* places) {
+    constexpr unsigned COUNT = unsigned(__builtin_popcountll(RANKS));
+    constexpr unsigned HIGHEST = 63 - unsigned(__builtin_clzll(RANKS));
+    if constexpr (V::DEPOSITS_BITS) {
+        std::uint64_t chosen[COUNT];
+        chosen[0] = V::deposit_bits(RANKS, bits);
+        for (unsigned place = 1; place < COUNT; ++place)
+            chosen[place] = chosen[place - 1] & (chosen[place - 1] - 1);
+        if (!chosen[COUNT - 1]) return false;
+        for (unsigned place = 0; place < COUNT; ++place)
+            places[place] = lowest_place(chosen[place]);
+    } else {
+        std::uint64_t left[HIGHEST + 1];
+        left[0] = bits;
+#pragma GCC unroll 64
+        for (unsigned rank = 1; rank <= HIGHEST; ++rank)
+            left[rank] = left[rank - 1] & (left[rank - 1] - 1);
+        if (!left[HIGHEST]) return false;
+        unsigned place = 0;
+#pragma GCC unroll 64
+        for (unsigned rank = 0; rank <= HIGHEST; ++rank)
+            if (RANKS >> rank & 1) places[place++] = lowest_place(left[rank]);
+    }
+    return true;
+}
+
+// Returns ENDS_FOUND after storing in `places` the places of the tokens
+// read of a line whose `masks` masks of ends are at `ends`; else what
+// ends_by_rank returns. Station lines change their layout from one minute
+// to the next (a vane's direction, a gust past 10, a temperature below 0),
+// so no guess at the layout is made: the month's to the gust's are the
+// ends of their ranks in the first 64 bytes, and the daily and yearly
+// rain's those of theirs in the 64 bytes after the gust's end. A line
+// whose ends are not all there (a long one, one of few tokens) is ranked
+// over every mask.
+// Against the two kept layouts tested in turn that it replaced: on single
+// blanks in light wind, 0.75 mispredicted branches a line to 0.07 and 234
+// instructions to 225 with AVX2 (1.87 to 0.07 and 347 to 313 with SSE2),
+// 0.8 times the time; on the mixed layouts in light wind 1.85 to 0.38 and
+// 267 to 236 (4.08 to 0.78, 418 to 329), 0.7 times the time. Where the
+// layout never changes it costs: right-aligned columns, 208 to 229 (296 to
+// 332) for the same 0.06, 1.1 times the time with AVX2, 1.0 with SSE2.
+template <typename V>
+inline EndsFound places_of_tokens(const Word* ends, std::size_t masks, TokenPlaces* places) {
+    const std::uint64_t first = ends_of_64_bytes(ends, 0);
+    unsigned to_gust[4], rains[2];
+    if (places_of_ranks<V, RANKS_TO_GUST>(first, to_gust)) {
+        const unsigned gust = to_gust[3];
+        const std::uint64_t after_gust = first >> gust >> 1 | ends_of_64_bytes(ends, 1)
+                                                                  << (63 - gust);
+        if (places_of_ranks<V, RANKS_AFTER_GUST>(after_gust, rains)) {
+            *places = {to_gust[0], to_gust[1],          to_gust[2],
+                       gust,       gust + 1 + rains[0], gust + 1 + rains[1]};
+            return ENDS_FOUND;
+        }
+    }
+    return ends_by_rank<V>(ends, masks, places);
 }
 
 // Stage 5: the month and the yearly rain.
@@ -621,26 +710,6 @@ inline void offer_quick_values(char* text, std::size_t length, ValuesVerdict ver
     }
 }
 
-// Returns ENDS_FOUND after pointing `places` at the places of the tokens
-// read of a line whose `masks` masks of ends are at `ends`: those of one
-// of the two kept layouts, or found by rank in `found` and kept in place
-// of the older; else what ends_by_rank returns.
-template <typename V>
-inline EndsFound places_of_tokens(const Word* ends, std::size_t masks, TokenPlaces* found,
-                                  const TokenPlaces** places) {
-    KeptLayout* newest = kept_layouts.newest;
-    *places = &newest->places;
-    if (ends_as_in(ends, *newest)) return ENDS_FOUND;
-    KeptLayout* older = kept_layouts.older;
-    kept_layouts.newest = older;
-    kept_layouts.older = newest;
-    *places = &older->places;
-    if (ends_as_in(ends, *older)) return ENDS_FOUND;
-    const EndsFound result = ends_by_rank<V>(ends, masks, found);
-    if (result == ENDS_FOUND) keep_layout(ends, *found, older);
-    return result;
-}
-
 // Offers the quick line at `text`; returns what offer_quick_line returns.
 // A rise of the yearly rain alone is left in `pending`. Inlined into both
 // loops of each instance, which keep their state in registers across it:
@@ -657,11 +726,10 @@ __attribute__((always_inline)) inline std::size_t take_quick_line(char* text, st
     // Stages 3 and 4: rules 2 and 3. A line without a token is the record
     // of zeros, which changes no slot: nothing to convert, nothing to offer.
     const std::size_t masks = length / WORD_BITS + 1;
-    Word ends[LINE_MASKS > CACHED_WORDS ? LINE_MASKS : CACHED_WORDS];
+    Word ends[LINE_MASKS > RANKED_WORDS ? LINE_MASKS : RANKED_WORDS];
     find_ends(blanks, masks, ends);
-    TokenPlaces found;
-    const TokenPlaces* places;
-    switch (places_of_tokens<V>(ends, masks, &found, &places)) {
+    TokenPlaces places;
+    switch (places_of_tokens<V>(ends, masks, &places)) {
     case NO_TOKEN: return line_bytes;
     case TOO_FEW_TOKENS: return 0;
     case ENDS_FOUND: break;
@@ -671,12 +739,12 @@ __attribute__((always_inline)) inline std::size_t take_quick_line(char* text, st
     // Stage 5: rules 4 to 6.
     unsigned month;
     double yearlyrain = 0.0;
-    if (!month_before(text, places->month, &month)) return 0;
+    if (!month_before(text, places.month, &month)) return 0;
     if (month <= LAST_MONTH_WITH_YEARLY_RAIN &&
-        !cached_decimal_before(&yearly_rain_cache, text, blanks, places->yearlyrain, &yearlyrain))
+        !cached_decimal_before(&yearly_rain_cache, text, blanks, places.yearlyrain, &yearlyrain))
         return 0;
-    ValuesVerdict verdict = values_in_lanes<V>(text, *places, vector_bounds);
-    if (verdict == NOT_IN_LANES) verdict = values_by_conversion(text, blanks, *places);
+    ValuesVerdict verdict = values_in_lanes<V>(text, places, vector_bounds);
+    if (verdict == NOT_IN_LANES) verdict = values_by_conversion(text, blanks, places);
     if (verdict == NOT_STATION_DECIMALS) return 0;
 
     // Stage 6.
@@ -704,8 +772,12 @@ inline std::size_t offer_quick_lines_by(char* text, std::size_t waiting) {
 // The code of the instance of `V`.
 template <typename V>
 constexpr InstanceEntryPoints entry_points_of() {
-    return {offer_quick_lines_by<V, true>, offer_quick_lines_by<V, false>, classify_line<V>,
-            ends_by_rank<V>, values_in_lanes<V>};
+    return {offer_quick_lines_by<V, true>,
+            offer_quick_lines_by<V, false>,
+            classify_line<V>,
+            ends_by_rank<V>,
+            places_of_tokens<V>,
+            values_in_lanes<V>};
 }
 
 }  // namespace

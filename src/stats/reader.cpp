@@ -17,6 +17,7 @@
 ObservationRecord current_observation;
 char directory_prefix[PATH_BUFFER_SIZE];
 std::int32_t spinner_position = 0;
+bool data_line_read = false;
 
 namespace {
 
@@ -59,12 +60,15 @@ int open_log_file(const char* name) {
 }  // namespace
 
 void offer_data_lines(TextReader* reader) {
+    // Kept local, so that the per-line path stores nothing more.
+    bool any_read = false;
     for (;;) {
         std::size_t waiting;
         char* text = waiting_text(reader, &waiting);
         std::size_t raw = offer_quick_lines(text, waiting);
         if (raw) {
             skip_text(reader, raw);
+            any_read = true;
             continue;
         }
         // Data lines are read where the reader holds them, as the same
@@ -73,11 +77,13 @@ void offer_data_lines(TextReader* reader) {
         std::size_t length;
         bool holds_nul;
         char* piece = take_text_piece(reader, &length, &holds_nul);
-        if (!piece) return;
+        if (!piece) break;
+        any_read = true;
         trim_line_end_at(piece, holds_nul ? std::strlen(piece) : length);
         parse_data_line(piece, &current_observation);
         update_extremes(current_observation);
     }
+    if (any_read) data_line_read = true;
 }
 
 int process_log_file(const char* name) {

@@ -16,6 +16,9 @@ constexpr int PATH_BUFFER_SIZE = 1024;
 extern char directory_prefix[PATH_BUFFER_SIZE];
 // The spinner mark that advance_spinner prints next.
 extern std::int32_t spinner_position;
+// Whether any log of the run gave a data line (an empty one too), so that
+// a report of nothing but starting values can be told apart.
+extern bool data_line_read;
 
 // Prints the next spinner mark at the start of the console line.
 void advance_spinner();

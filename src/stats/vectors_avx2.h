@@ -44,6 +44,11 @@ struct Avx2Vectors {
         *ones = unsigned(__builtin_popcountll(bits));
         return _pdep_u64(ranks, bits);
     }
+    // A deposit in one instruction: places_of_ranks chooses by it.
+    static constexpr bool DEPOSITS_BITS = true;
+    static std::uint64_t deposit_bits(std::uint64_t ranks, std::uint64_t bits) {
+        return _pdep_u64(ranks, bits);
+    }
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Only on POSIX: the line on standard error that names the host folder of a
-// log folder that is not there, and its absence wherever the folder is
-// found, as written or in other case.
+// log folder that is not there, with advice that fits whether WINEPREFIX is
+// set or not, and its absence wherever the folder is found, as written or
+// in other case.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,7 +14,8 @@
 
 namespace {
 
-const char* const ADVICE = "; set WINEPREFIX to the station's Wine prefix\n";
+const char* const ADVICE = "; check that WINEPREFIX names the station's Wine prefix\n";
+const char* const UNSET_ADVICE = "; set WINEPREFIX to the station's Wine prefix\n";
 
 void make_folders(const std::string& path) {
     for (std::size_t at = 1; at <= path.size(); ++at) {
@@ -69,6 +71,33 @@ TEST(MissingFolderNote, NamesTheHostFolderOnlyWhenItIsNotThere) {
     if (saved) setenv("WINEPREFIX", saved_prefix.c_str(), 1);
     else unsetenv("WINEPREFIX");
     EXPECT_EQ(std::system(("rm -rf " + top).c_str()), 0);
+}
+
+// Without WINEPREFIX, or with it empty, the prefix is ~/.wine, and the
+// advice is to set it.
+TEST(MissingFolderNote, AdvisesSettingWinePrefixOnlyWhereItIsNot) {
+    char folder_template[] = "/tmp/stalvik-note-XXXXXX";
+    ASSERT_NE(mkdtemp(folder_template), nullptr);
+    const std::string home = folder_template;
+    const char* saved = std::getenv("WINEPREFIX");
+    const std::string saved_prefix = saved ? saved : "";
+    const char* saved_home_text = std::getenv("HOME");
+    const std::string saved_home = saved_home_text ? saved_home_text : "";
+    setenv("HOME", home.c_str(), 1);
+    const std::string expected = "stalvik: no log folder at " + home +
+                                 "/.wine/drive_c/Quillerstation/logfiles" + UNSET_ADVICE;
+    for (const char* setting : {"unset", ""}) {
+        if (std::string(setting) == "unset") unsetenv("WINEPREFIX");
+        else setenv("WINEPREFIX", setting, 1);
+        testing::internal::CaptureStderr();
+        win::note_missing_folder("C:\\Quillerstation\\logfiles\\");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), expected) << "WINEPREFIX " << setting;
+    }
+    if (saved) setenv("WINEPREFIX", saved_prefix.c_str(), 1);
+    else unsetenv("WINEPREFIX");
+    if (saved_home_text) setenv("HOME", saved_home.c_str(), 1);
+    else unsetenv("HOME");
+    EXPECT_EQ(std::system(("rm -rf " + home).c_str()), 0);
 }
 
 }  // namespace

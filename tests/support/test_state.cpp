@@ -55,6 +55,7 @@ void restore_test_state() {
     date_filter = {0, 0};
     release_log_files();
     spinner_position = 0;
+    data_line_read = false;
     use_quick_path_instance(QUICK_PATH_BEST);
     std::strcpy(file_spec, BUILT_IN_FILE_SPEC);
     if (starting_directory[0] && chdir(starting_directory) != 0) {

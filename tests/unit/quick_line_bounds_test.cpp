@@ -1,7 +1,7 @@
 // The quick path at the edges of its fixed sizes, on each side, against the
 // exact path: each token it reads (the month, the four compared values and
 // the yearly rain) with its start and its end at, just below and just above
-// the end of each mask of a line, of the masks whose layout is kept and of
+// the end of each mask of a line and of
 // the longest quick line; and the values at the edges of what a key stands
 // for and a lane holds. Each test runs with every instance and with none.
 #include <cstring>
@@ -22,12 +22,10 @@ EACH_INSTANCE_TEST_SUITE(QuickLineBounds);
 QUICK_INSTANCE_TEST_SUITE(QuickLineBoundsTaken);
 
 // The places in a line where a fixed size of the quick path ends: each
-// mask of the line's blanks, the masks whose layout is kept, and the
-// longest quick line.
+// mask of the line's blanks, and the longest quick line.
 std::vector<std::size_t> size_bounds() {
     std::vector<std::size_t> bounds;
     for (std::size_t end = WORD_BITS; end <= LINE_BYTES; end += WORD_BITS) bounds.push_back(end);
-    bounds.push_back(CACHED_WORDS * WORD_BITS);
     bounds.push_back(LONGEST_QUICK_LINE);
     return bounds;
 }
@@ -154,13 +152,14 @@ const char* const YEARLY_RAIN_WIDTHS[] = {"99999.99",  "999999.9",  "999999.99",
 }  // namespace
 
 // The example that once got through: a May log whose first line's yearly
-// rain ends at the end of the masks whose layout is kept, then the same
+// rain ends at byte 128, where the kept layouts of the last lines once
+// ended, then the same
 // line a minute later with a higher yearly rain, a decimal longer.
 TEST_P(QuickLineBounds, YearlyRainEndingWhereTheKeptMasksEnd) {
     const PlacedLines placed =
-        lines_placing(COLUMN_YEARLYRAIN, CACHED_WORDS * WORD_BITS, true, false);
+        lines_placing(COLUMN_YEARLYRAIN, 128, true, false);
     ASSERT_EQ(placed.lines.size(), LINES);
-    ASSERT_EQ(placed.lines[0].find(" 25.1"), CACHED_WORDS * WORD_BITS);
+    ASSERT_EQ(placed.lines[0].find(" 25.1"), 128u);
     const std::string lines = placed.lines[0] + placed.lines[1];
     expect_as_exact_path(GetParam(), lines);
     EXPECT_EQ(extremes_of_file(WHOLE_FILE_HEADER + lines).max_yearly_rain.minute, 31u);

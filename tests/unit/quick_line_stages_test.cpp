@@ -181,13 +181,13 @@ TEST(QuickLineStages, TokenEndsAgainstAScan) {
             line += random() % density == 0 ? (random() % 2 ? ' ' : '\t') : '7';
         std::vector<Word> masks = blanks_of(line, length);
         std::size_t mask_count = length / WORD_BITS + 1;
-        Word expected[LINE_MASKS > CACHED_WORDS ? LINE_MASKS : CACHED_WORDS] = {};
+        Word expected[LINE_MASKS > RANKED_WORDS ? LINE_MASKS : RANKED_WORDS] = {};
         for (Scanned token : scanned_tokens(line))
             expected[token.end / WORD_BITS] |= Word(1) << (token.end % WORD_BITS);
-        Word ends[LINE_MASKS > CACHED_WORDS ? LINE_MASKS : CACHED_WORDS];
+        Word ends[LINE_MASKS > RANKED_WORDS ? LINE_MASKS : RANKED_WORDS];
         std::memset(ends, 0x5A, sizeof ends);
         find_ends(masks.data(), mask_count, ends);
-        for (std::size_t mask = 0; mask < mask_count || mask < CACHED_WORDS; ++mask)
+        for (std::size_t mask = 0; mask < mask_count || mask < RANKED_WORDS; ++mask)
             ASSERT_EQ(ends[mask], expected[mask])
                 << round << " mask " << mask << " \"" << line << '"';
         // The start of each token, from the masks.
@@ -264,7 +264,7 @@ TEST_P(InstanceStages, EndsByRank) {
         std::vector<Scanned> expected = scanned_tokens(line);
         std::vector<Word> masks = blanks_of(line, line.size());
         std::size_t mask_count = line.size() / WORD_BITS + 1;
-        Word ends[LINE_MASKS > CACHED_WORDS ? LINE_MASKS : CACHED_WORDS];
+        Word ends[LINE_MASKS > RANKED_WORDS ? LINE_MASKS : RANKED_WORDS];
         find_ends(masks.data(), mask_count, ends);
         TokenPlaces places;
         ASSERT_EQ(entry_points.ends_by_rank(ends, mask_count, &places), ENDS_FOUND) << line;
@@ -286,7 +286,7 @@ TEST_P(InstanceStages, TokensCountedByRank) {
             if (line.size() > LONGEST_QUICK_LINE) continue;
             std::vector<Word> masks = blanks_of(line, line.size());
             std::size_t mask_count = line.size() / WORD_BITS + 1;
-            Word ends[LINE_MASKS > CACHED_WORDS ? LINE_MASKS : CACHED_WORDS];
+            Word ends[LINE_MASKS > RANKED_WORDS ? LINE_MASKS : RANKED_WORDS];
             find_ends(masks.data(), mask_count, ends);
             TokenPlaces places;
             EXPECT_EQ(entry_points.ends_by_rank(ends, mask_count, &places), tokens == 0 ? NO_TOKEN
@@ -298,52 +298,65 @@ TEST_P(InstanceStages, TokensCountedByRank) {
     }
 }
 
-// A kept layout gives its places to a line exactly when the line's ends
-// are its ends up to its yearly rain's: pairs of lines that differ in one
-// token's width or in the blanks around it, before the yearly rain's end
-// or after it.
-TEST_P(InstanceStages, KeptLayouts) {
+// Returns a line of 18 tokens of one digit, one blank apart, whose gust
+// ends at byte `gust_end` and whose yearly rain ends `rains_after` bytes
+// after it: the blanks before the month and the direction stretch to place
+// them.
+std::string line_with_ends_at(std::size_t gust_end, std::size_t rains_after) {
+    // Ten tokens and blanks up to the gust's, with the run after the day
+    // stretched; the gust's own token then ends at `gust_end`.
+    std::string line = "1" + std::string(gust_end - 21, ' ');
+    for (std::size_t column = 1; column <= COLUMN_GUSTSPEED; ++column) line += " 2";
+    // The daily rain's end three tokens after the gust's, the yearly rain's
+    // five; the run before the direction stretched.
+    line += std::string(rains_after - 10, ' ');
+    for (std::size_t column = COLUMN_DIRECTION; column < COLUMN_COUNT + 1; ++column) line += " 3";
+    return line;
+}
+
+// The places of the tokens read in one pass are those of the scan and of
+// ends_by_rank, on lines of every width up to the longest taken and with
+// every run of blanks; on lines whose gust ends at each byte of the first
+// mask and past it, with its rains up to the 64 bytes after it and past
+// them; and the lines of few tokens or none are told as ends_by_rank tells
+// them.
+TEST_P(InstanceStages, PlacesOfTokens) {
     const InstanceEntryPoints& entry_points = stages_of(GetParam());
+    std::vector<std::string> lines;
     std::mt19937 random(19);
-    KeptLayout none = {{1}, {1}, {}};
-    int same = 0, other = 0;
     for (int round = 0; round < 20000; ++round) {
-        std::string first = line_of_tokens(random, COLUMN_COUNT - 1 + random() % 3,
-                                           1 + random() % 8, 1 + random() % 3);
-        std::string second = first;
-        if (random() % 3) {
-            std::size_t at = random() % second.size();
-            if (random() % 2) second.insert(at, 1, blank(second[at]) ? '\t' : '9');
-            else if (second.size() > 1) second.erase(at, 1);
-        }
-        if (first.size() > LONGEST_QUICK_LINE || second.size() > LONGEST_QUICK_LINE) continue;
-        std::vector<Scanned> first_tokens = scanned_tokens(first),
-                             second_tokens = scanned_tokens(second);
-        if (first_tokens.size() < TOKENS_READ) continue;
-        Word first_ends[LINE_MASKS > CACHED_WORDS ? LINE_MASKS : CACHED_WORDS],
-            second_ends[LINE_MASKS > CACHED_WORDS ? LINE_MASKS : CACHED_WORDS];
-        find_ends(blanks_of(first, first.size()).data(), first.size() / WORD_BITS + 1, first_ends);
-        find_ends(blanks_of(second, second.size()).data(), second.size() / WORD_BITS + 1,
-                  second_ends);
-        TokenPlaces places;
-        ASSERT_EQ(entry_points.ends_by_rank(first_ends, first.size() / WORD_BITS + 1, &places),
-                  ENDS_FOUND);
-        KeptLayout kept;
-        keep_layout(first_ends, places, &kept);
-        EXPECT_FALSE(ends_as_in(first_ends, none));
-        EXPECT_FALSE(ends_as_in(second_ends, none));
-        // The same ends up to the yearly rain's: those of every token to it.
-        bool expected =
-            second_tokens.size() >= TOKENS_READ && places.yearlyrain < CACHED_WORDS * WORD_BITS;
-        for (std::size_t token = 0; expected && token < TOKENS_READ; ++token)
-            expected = first_tokens[token].end == second_tokens[token].end;
-        ASSERT_EQ(ends_as_in(second_ends, kept), expected)
-            << '"' << first << "\"\n\"" << second << '"';
-        if (expected) expect_places(kept.places, second_tokens, second);
-        (expected ? same : other)++;
+        std::size_t widest = 1 + random() % 10, run = 1 + random() % (round % 3 ? 1 : 6);
+        lines.push_back(line_of_tokens(random, COLUMN_COUNT - 3 + random() % 6, widest, run));
     }
-    EXPECT_GT(same, 3000);
-    EXPECT_GT(other, 3000);
+    for (std::size_t gust_end = 21; gust_end < 80; ++gust_end)
+        for (std::size_t rains_after = 10; rains_after < 80; ++rains_after) {
+            lines.push_back(line_with_ends_at(gust_end, rains_after));
+            const std::vector<Scanned> scanned = scanned_tokens(lines.back());
+            ASSERT_EQ(scanned[COLUMN_GUSTSPEED].end, gust_end);
+            ASSERT_EQ(scanned[COLUMN_YEARLYRAIN].end, gust_end + rains_after);
+        }
+    for (std::size_t tokens = 0; tokens <= TOKENS_READ; ++tokens) {
+        std::string line = tokens ? "1" : "  ";
+        for (std::size_t t = 1; t < tokens; ++t) line += " 1";
+        lines.push_back(line);
+    }
+    int one_pass = 0;
+    for (const std::string& line : lines) {
+        if (line.size() > LONGEST_QUICK_LINE) continue;
+        std::vector<Word> masks = blanks_of(line, line.size());
+        std::size_t mask_count = line.size() / WORD_BITS + 1;
+        Word ends[LINE_MASKS > RANKED_WORDS ? LINE_MASKS : RANKED_WORDS];
+        find_ends(masks.data(), mask_count, ends);
+        TokenPlaces by_rank = {}, places = {};
+        const EndsFound expected = entry_points.ends_by_rank(ends, mask_count, &by_rank);
+        ASSERT_EQ(entry_points.places_of_tokens(ends, mask_count, &places), expected) << line;
+        if (expected != ENDS_FOUND) continue;
+        std::vector<Scanned> scanned = scanned_tokens(line);
+        expect_places(places, scanned, line);
+        if (::testing::Test::HasFailure()) return;
+        one_pass += places.gustspeed < 64 && places.yearlyrain - places.gustspeed <= 64;
+    }
+    EXPECT_GT(one_pass, 10000);
 }
 
 // Every token the conversion takes gives strtod's value to the bit, and

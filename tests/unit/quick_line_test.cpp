@@ -723,7 +723,8 @@ TEST(QuickInstances, EachRequestGivesWhatIsHere) {
 // The list of instances (src/stats/quick_path_instances) against what the
 // build compiles: the tests name its instances in its order, those it
 // gives this build's processor are compiled in and take a quick line where
-// the processor runs them, and no other is here.
+// the processor runs them (every processor of its kind, where the list
+// says so), and no other is here.
 TEST(QuickInstances, TheListIsWhatTheBuildCompiles) {
     std::istringstream list(STALVIK_INSTANCE_LIST_TEXT);
     std::string line;
@@ -732,8 +733,12 @@ TEST(QuickInstances, TheListIsWhatTheBuildCompiles) {
         std::istringstream fields(line);
         std::string name, field;
         fields >> name;
-        bool compiled_here = false;
-        while (fields >> field) compiled_here |= field == STALVIK_INSTANCE_PROCESSOR;
+        bool compiled_here = false, runs_on_all = false;
+        while (fields >> field) {
+            compiled_here |= field == STALVIK_INSTANCE_PROCESSOR;
+            runs_on_all |= field == std::string(STALVIK_INSTANCE_PROCESSOR) + "=all";
+        }
+        compiled_here |= runs_on_all;
         ASSERT_LT(listed + 1, std::size(NAMED_INSTANCES)) << name;
         const NamedInstance& entry = NAMED_INSTANCES[listed++];
         EXPECT_EQ(entry.name, name);
@@ -742,6 +747,7 @@ TEST(QuickInstances, TheListIsWhatTheBuildCompiles) {
             continue;
         }
         if (!use_instance_if_here(entry.instance)) {
+            EXPECT_FALSE(runs_on_all) << name << " runs on every processor of this kind";
             std::printf("not run: the %s instance's line: this processor has none\n", entry.name);
             continue;
         }

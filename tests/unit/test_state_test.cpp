@@ -29,6 +29,7 @@ TEST(TestState, FirstLeavesEverythingChanged) {
     log_file_list = log_file_list_tail = entry;
     log_file_count = 1;
     spinner_position = 3;
+    data_line_read = true;
     std::strcpy(file_spec, "D:\\elsewhere\\*lg.txt");
     use_quick_path_instance(QUICK_PATH_NONE);
     ASSERT_EQ(chdir("/"), 0);
@@ -42,6 +43,7 @@ TEST(TestState, NextFindsItRestored) {
     EXPECT_EQ(log_file_list_tail, nullptr);
     EXPECT_EQ(log_file_count, 0u);
     EXPECT_EQ(spinner_position, 0);
+    EXPECT_FALSE(data_line_read);
     EXPECT_STREQ(file_spec, BUILT_IN_FILE_SPEC);
     // A quick instance takes a quick line where the processor has one.
     char line[LINE_BUFFER_SIZE + 64] =
