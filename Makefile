@@ -10,7 +10,8 @@ DEPS := tools/install-deps
 
 .PHONY: all demo test test-sanitize fuzz bench build build-windows build-windows-x86 clean install package test-package \
 	build-package-arm64 \
-	coverage mutate test-differential test-differential-x86 test-arm64 test-windows-x86
+	coverage mutate test-differential test-differential-x86 test-arm64 test-windows-x86 \
+	test-processors
 
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := $(shell cat tests/fuzz/targets)
@@ -88,6 +89,13 @@ test-differential-x86:
 test-arm64:
 	@tools/test-arm64 $(JOBS)
 
+# The program on the processor models that stations have, under qemu-user:
+# the native build on x86-64 models and a 32-bit x86 Linux build in
+# build-linux-x86/ on 32-bit ones, each taking the instance its model allows
+# and printing the exact path's report (tests/processors/*.models).
+test-processors:
+	@tools/test-processors $(JOBS)
+
 # The native tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
 	@$(DEPS) native
@@ -162,9 +170,9 @@ bench:
 	@$(MAKE) build
 	@bench/run build
 
-# Every mutant of tests/mutants/ alone against the native tests (those of
-# arm64's own code against the arm64 build's under qemu-user), in scratch
-# copies of the tree; takes minutes.
+# Every mutant of tests/mutants/ alone against the tests of the builds that
+# compile it (doc/testing.md; arm64's own code against the arm64 build's
+# under qemu-user), in scratch copies of the tree; takes minutes.
 mutate:
 	@$(DEPS) mutate
 	@$(DEPS) --optional arm64

@@ -69,9 +69,13 @@ win::BOOL path_is_directory(const char* path) { return ::PathIsDirectoryA(path) 
 
 win::BOOL path_file_exists(const char* path) { return ::PathFileExistsA(path); }
 
+// msvcrt's own _stat64. The headers' _stat64i32 is an inline wrapper of it
+// where optimised, but unoptimised it is mingw-w64's library function,
+// which strips a trailing backslash first, so that "C:\logs\" would
+// succeed where Windows fails it.
 int stat_file(const char* path, win::FileStatus* status) {
-    struct ::_stat64i32 found;
-    int result = ::_stat64i32(path, &found);
+    struct ::_stat64 found;
+    int result = ::_stat64(path, &found);
     if (result == 0) {
         status->st_mode = found.st_mode;
         status->st_size = found.st_size;

@@ -2,12 +2,16 @@
 // and the benchmark, which run every instance the processor has:
 //
 //   stalvik_instance INSTANCE|none [stalvik's own arguments]
+//   stalvik_instance --chosen
 //
 // where INSTANCE is a name of src/stats/quick_path_instances.
-// Past the name it runs exactly as stalvik does. Without that instance in
+// Past the name it runs exactly as stalvik does. --chosen prints the name
+// of the instance that stalvik takes on this processor, and nothing else.
+// Without that instance in
 // this build or on this processor it exits 77, the status that test
 // runners read as "not run", rather than run another one in its place.
 #include <cstdio>
+#include <cstring>
 
 #include "main/run.h"
 #include "support/quick_path_instances.h"
@@ -20,6 +24,12 @@ const int USAGE_STATUS = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--chosen") == 0) {
+        const QuickPathInstance best = use_quick_path_instance(QUICK_PATH_BEST);
+        for (const NamedInstance& entry : NAMED_INSTANCES)
+            if (entry.instance == best) std::printf("%s\n", entry.name);
+        return 0;
+    }
     const NamedInstance* chosen = argc >= 2 ? instance_named(argv[1]) : nullptr;
     if (!chosen) {
         std::fprintf(stderr, "usage: stalvik_instance ");
@@ -28,7 +38,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s%s", separator, entry.name);
             separator = "|";
         }
-        std::fprintf(stderr, " [stalvik's arguments]\n");
+        std::fprintf(stderr, " [stalvik's arguments]\n       stalvik_instance --chosen\n");
         return USAGE_STATUS;
     }
     if (!use_instance_if_here(chosen->instance)) {
