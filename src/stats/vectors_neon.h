@@ -125,9 +125,9 @@ struct NeonVectors {
     static Word deposit(Word ranks, Word bits, unsigned* ones) {
         return deposit_one_at_a_time(ranks, bits, ones);
     }
-    // No deposit in one instruction: places_of_ranks clears bits instead.
+    // No deposit in one instruction: places_of_ranks clears bits instead,
+    // and never asks for deposit_bits.
     static constexpr bool DEPOSITS_BITS = false;
-    static std::uint64_t deposit_bits(std::uint64_t, std::uint64_t) { return 0; }
 };
 
 }  // namespace
